@@ -1,0 +1,55 @@
+// The one link to the analyser: a serial port or a TCP client socket, the
+// output buffer that sends a frame in one write, and the link trace.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace platform { class TcpClientSocket; }
+
+constexpr int OUTPUT_BUFFER_SIZE = 6500;
+
+struct OutputBuffer {
+    char data[OUTPUT_BUFFER_SIZE];
+    int length;  // bytes held; data[length] is NUL
+    int depth;   // frames begun and not yet ended
+};
+
+extern OutputBuffer outputBuffer;
+
+extern std::uint8_t linkMode;  // 0 none, 1 serial port, 2 TCP
+extern int comIndex;           // 0-based index of the serial port last opened, -1 at start
+extern int comBaud;            // rate of the open serial port, 0 until one opened
+extern std::uint8_t modemLink; // 1 while the serial port leads to a modem
+extern std::uint8_t tcpConnecting;
+extern std::uint8_t msgLogOn;
+extern std::FILE* msgLog;
+
+// The client socket of the TCP link; address and port are set by the TCP dialog.
+platform::TcpClientSocket& CS();
+
+// True while a serial port is open (the Win32 handle of the original).
+bool comHandleOpen();
+
+void initOutputBuffer();
+int openComPort(std::uint8_t index, int baud);
+void openTcpLink();
+bool tcpOpen(int seconds);
+int closeLink();
+int readLink(int timeoutMs);
+int putOutput(OutputBuffer& buffer, const char* text, int length);
+int writeOutput(OutputBuffer& buffer);
+int flushOutput();
+void sendText(const char* text);
+void putLine(const char* text);
+
+// The codec marks the frame boundaries of outputBuffer itself, so that no field
+// text can open, close or split a frame.
+void outputFrameBegin();
+void outputFrameEnd();
+
+// While set, sendText writes the text to the trace as asterisks (the password line).
+void setTraceMasked(bool masked);
+
+// A line of the trace, when the trace file is open (printf style).
+void traceLink(const char* format, ...) __attribute__((format(printf, 1, 2)));
