@@ -1,0 +1,46 @@
+// The access queue: the transaction at the head of comQueue owns the link, the
+// input ring and the codec state.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+class TcomIO {
+public:
+    explicit TcomIO(int id);
+    ~TcomIO();
+    TcomIO(const TcomIO&) = delete;
+    TcomIO& operator=(const TcomIO&) = delete;
+
+    // Waits until this transaction is the head; true means it timed out and
+    // the caller must give up without any I/O.
+    bool Wait(int ms);
+
+    TcomIO* next = nullptr;
+    bool showProgress = false;
+    int id = 0;
+};
+
+// The head of the FIFO; read without the lock, changed only under ComLock.
+extern std::atomic<TcomIO*> comQueue;
+
+// Guards comQueue and the head's drain. It lives as long as the program.
+extern std::recursive_mutex ComLock;
+
+void comQueueAppend(TcomIO* t);
+void comQueueRemove(TcomIO* t);
+
+// The progress window as the queue sees it; the window kit installs it.
+class ProgressDisplay {
+public:
+    virtual ~ProgressDisplay() = default;
+    virtual void start() = 0;
+    virtual void step(int amount) = 0;
+    virtual void hide() = 0;
+    // Whether the calling thread owns the active window.
+    virtual bool callerOwnsActiveWindow() = 0;
+};
+void setProgressDisplay(ProgressDisplay* display);
+
+// Advances the progress bar when the head transaction shows it.
+void progressStep(int amount);

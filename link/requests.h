@@ -1,0 +1,104 @@
+// One function per analyser operation; each is one transaction on the link.
+// None shows a message: the windows report the results.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "data/instrument_vars.h"
+
+enum CommandCode {
+    CMD_RESET = 11,
+    CMD_SAVE = 12,
+    CMD_SLEEP = 13,
+    CMD_CLEAR_ERRLOG = 14,
+    CMD_LASER_ON = 15,
+    CMD_LASER_OFF = 16,
+    CMD_CLEAR_BACKGR = 17,
+    CMD_RECORD_BACKGR = 18,
+    CMD_CALIBRATE = 19,
+    CMD_GET_ERRLOG = 22,
+    CMD_ERRLOG = 23,
+    CMD_GET_GUARD = 24,
+    CMD_GUARD = 25,
+    CMD_GET_INFO = 28,
+    CMD_INFO = 29,
+    CMD_GET_READINGS = 30,
+    CMD_READINGS = 31,
+    CMD_GET_SPECTRUM = 32,
+    CMD_SPECTRUM = 33,
+    CMD_GET_SETTINGS = 34,
+    CMD_SETTINGS = 35,
+    CMD_GET_CONFIG = 36,
+    CMD_CONFIG = 37,
+    CMD_GET_TIME = 38,
+    CMD_TIME = 39,
+    CMD_GET_BACKGR = 40,
+    CMD_BACKGR = 41,
+    CMD_GET_GASLINE0 = 42,
+    CMD_GASLINE0 = 43,
+    CMD_GET_GASLINE1 = 44,
+    CMD_GASLINE1 = 45,
+    CMD_GET_GASLINE2 = 46,
+    CMD_GASLINE2 = 47,
+    CMD_GET_LASERSTATUS = 52,
+    CMD_LASERSTATUS = 53,
+    CMD_CAL_MODULATION = 61,
+    CMD_GET_SYSLOG = 62,
+    CMD_SYSLOG = 63,
+    CMD_REWIND_SYSLOG = 64,
+    CMD_AD_STATISTICS = 65,
+    CMD_GET_IO = 66,
+    CMD_IO = 67,
+    CMD_MEASURE_MODE = 69,
+    CMD_TEC_OFF = 70,
+    CMD_TEC_ON = 71,
+    CMD_COM_SPEED = 72,
+    ACKstatus = 254,
+};
+
+extern std::uint8_t demoMode;
+extern std::string demoSettingsFile;
+extern std::string demoReadingsFile;
+extern ReadingsRecord backgroundRecord;
+extern int comBaudIndex;
+
+constexpr int COM_RATE_COUNT = 7;
+extern const int comRates[COM_RATE_COUNT];  // 9600, 57600, 19200, 38400, 28800, 48000, 115200
+
+bool sendCommand(int code);
+bool getSettings(SettingsVars& settings);
+bool putSettings(const SettingsVars& settings);
+bool getGuard(GuardVars& guard);
+bool putGuard(const GuardVars& guard);
+bool getGasline(GaslineVars& gasline);
+bool putGasline(const GaslineVars& gasline);
+bool getConfig(ConfigVars& config);
+bool putConfig(const ConfigVars& config);
+bool getInfo(InfoVars& info);
+bool putInfo(const InfoVars& info);
+bool getReadings(ReadingsRecord& readings);
+bool getReadingsSpectrum(ReadingsRecord& readings);
+bool getErrorLog(ErrorLogRecord& log);
+bool setInstrumentTime(const std::uint32_t& time);
+bool getInstrumentTime(std::uint32_t& time);
+bool putCalibration(const CalibrationRequest& request);
+bool recordBackground();
+bool getBackground(float backgr[SPECTRUM_POINTS]);
+bool putBackground(const float backgr[SPECTRUM_POINTS]);
+bool rewindSyslog(int lines);
+bool readSyslogBlock(std::FILE* file, int& count);
+int saveSyslog(const char* path);
+bool collectAdStatistics(int samples);
+bool getInputsOutputs(InputsOutputs& io);
+bool putInputsOutputs(const InputsOutputs& io);
+bool switchLaser(bool on);
+bool getLaserStatus(LaserStatus& status);
+bool setMeasureMode(const MeasureModeRecord& mode);
+int readAllVariables(InstrumentVars& vars);
+int detectComSpeed(std::uint8_t comIndex, int tries);
+int setComSpeed(int k);
+int lastComError();
+bool waitForReply(int ms);
+bool waitForReplyLong(int seconds);

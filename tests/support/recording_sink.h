@@ -1,0 +1,30 @@
+// A message sink that records every box and answers from a script, so that no
+// test ever blocks on a modal box.
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/message_sink.h"
+
+class RecordingSink : public platform::MessageSink {
+public:
+    RecordingSink();   // installs itself
+    ~RecordingSink() override;  // restores the default sink
+
+    int show(const platform::MessageBoxRequest& request) override;
+
+    // Answers for the next boxes, in order; without one a box gets OK (or Yes).
+    void answer(int result);
+
+    std::vector<platform::MessageBoxRequest> boxes() const;
+    std::vector<std::string> texts() const;
+    void clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<platform::MessageBoxRequest> boxes_;
+    std::deque<int> answers_;
+};
