@@ -34,9 +34,9 @@ void comQueueRemove(TcomIO* t);
 class ProgressDisplay {
 public:
     virtual ~ProgressDisplay() = default;
-    virtual void start() = 0;
-    virtual void step(int amount) = 0;
-    virtual void hide() = 0;
+    virtual void showBar() = 0;
+    virtual void advanceBar(int amount) = 0;
+    virtual void hideBar() = 0;
     // Whether the calling thread owns the active window.
     virtual bool callerOwnsActiveWindow() = 0;
 };

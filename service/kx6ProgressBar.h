@@ -1,0 +1,29 @@
+// "PC <--> Instrument": shows that the program is talking to the analyser.
+// Driven only by transactions of the window thread.
+#pragma once
+
+#include <QWidget>
+
+#include "link/com_queue.h"
+
+class QProgressBar;
+
+class TfrmProgressBar : public QWidget, public ProgressDisplay {
+    Q_OBJECT
+public:
+    explicit TfrmProgressBar(QWidget* parent = nullptr);
+
+    void Start();
+    void Step(int amount);
+    int position() const;
+
+    // ProgressDisplay
+    void showBar() override { Start(); }
+    void advanceBar(int amount) override { Step(amount); }
+    void hideBar() override { hide(); }
+    bool callerOwnsActiveWindow() override;
+
+    QProgressBar* ProgressBar1;
+};
+
+extern TfrmProgressBar* frmProgressBar;
