@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 struct NameValue {
     int value;
@@ -42,15 +43,30 @@ constexpr std::uint32_t INSTRUMENT_EPOCH_OFFSET = 315532800u;  // 1970-01-01 to 
 
 std::uint32_t pcToInstrumentTime(std::uint32_t t);
 std::uint32_t instrumentToPcTime(std::uint32_t t);
-// "yymmdd hh:mm:ss" of an analyser time, as UTC; a static buffer overwritten by the next call.
+// "yymmdd hh:mm:ss" of an analyser time, as UTC; a per-thread buffer that the
+// next call on the same thread overwrites.
 const char* formatInstrumentTime(std::uint32_t t);
 int secondsSinceMidnight();
-// Rewrites the file name of path (capacity bytes) to "Kx" + yymmdd of today.
+// Rewrites the file name of path (capacity bytes) to "Kx" + yymmdd of today's
+// local date, keeping drive, folder ("\\" or "/") and extension; an empty path
+// is first "x.LOG". A result that would not fit leaves path unchanged.
 void makeLogFileName(char* path, int capacity);
-// "a.b.c.d" of the program's own version into a static buffer; 0 on success.
+// The same for a given date (tm_year, tm_mon, tm_mday are used).
+void makeLogFileName(char* path, int capacity, const std::tm& today);
+
+constexpr std::uint32_t E_POINTER_RESULT = 0x80004003u;
+// "a.b.c.d" of the program's own version into a static buffer: 0 with *out
+// pointing at it (or left alone when the build has no version); E_POINTER_RESULT
+// when out is null.
 int programVersion(const char** out);
 
+// From the end, cuts every byte that is below 32 read as a signed byte (so also
+// 128-255); stops at the first other byte.
 char* trimControls(char* text);
+// Cuts every trailing c.
 char* trimTrailing(char* text, char c);
+// Past trailing CR/LF and then blanks, the line ends in " OK" (any case).
 bool endsWithOK(const char* line);
+// The first decimal digit, the terminating NUL when none comes first, or null
+// when the first 1000 bytes hold neither.
 const char* skipToDigit(const char* text);

@@ -1,0 +1,182 @@
+#include "firmware.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include <locale.h>
+
+#include "data/enums.h"
+
+namespace {
+
+char upperAscii(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') ? static_cast<char>(u - 'a' + 'A') : c;
+}
+
+bool isDigitByte(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u >= '0' && u <= '9';
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool equalNoCase(const char* a, const char* b)
+{
+    for (;; ++a, ++b) {
+        if (upperAscii(*a) != upperAscii(*b))
+            return false;
+        if (*a == '\0')
+            return true;
+    }
+}
+
+locale_t cLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+// A decimal number (sign, digits, point, exponent) at text, as a %f scan reads
+// it but independent of the process locale. False when none starts there.
+bool scanDecimal(const char* text, float& out)
+{
+    const char* p = text;
+    if (*p == '+' || *p == '-')
+        ++p;
+    const char* digits = p;
+    while (isDigitByte(*p))
+        ++p;
+    bool any = p != digits;
+    if (*p == '.') {
+        ++p;
+        const char* fraction = p;
+        while (isDigitByte(*p))
+            ++p;
+        any = any || p != fraction;
+    }
+    if (!any)
+        return false;
+    if (*p == 'e' || *p == 'E') {
+        const char* q = p + 1;
+        if (*q == '+' || *q == '-')
+            ++q;
+        if (isDigitByte(*q)) {
+            while (isDigitByte(*q))
+                ++q;
+            p = q;
+        }
+    }
+    const std::string number(text, static_cast<std::size_t>(p - text));
+    const double value = strtod_l(number.c_str(), nullptr, cLocale());
+    // Beyond the float range is the signed infinity, never an undefined conversion.
+    if (std::fabs(value) > std::numeric_limits<float>::max())
+        out = value < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    else
+        out = static_cast<float>(value);
+    return true;
+}
+
+}  // namespace
+
+bool firmwareCompatible(const InfoVars& info)
+{
+    const std::string version(info.progVer, strnlen(info.progVer, sizeof info.progVer));
+    const std::size_t hash = version.find('#');
+    if (hash == std::string::npos)
+        return false;
+    const char* digit = skipToDigit(version.c_str() + hash);
+    if (!digit)
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        if (digit[i] == '\0' || upperAscii(digit[i]) != FW_6_1[i])
+            return false;
+    }
+    return true;
+}
+
+const char* normaliseFirmwareName(const char* text)
+{
+    static const struct {
+        const char* old;
+        const char* now;
+    } renamed[] = {
+        {"6.1f1a", "6.1f1-1.5"},
+        {"6.1f2", "6.1f1-2"},
+        {"6.1f3", "6.1f1-3"},
+        {"6.1f4", "6.1f1-4"},
+    };
+    if (!text)
+        return text;
+    for (const auto& r : renamed) {
+        if (equalNoCase(text, r.old))
+            return r.now;
+    }
+    return text;
+}
+
+int splitFirmwareVersion(const char* text, char (&base)[FIRMWARE_BASE_MAX], float& sub)
+{
+    base[0] = '\0';
+    sub = 0;
+    if (!text)
+        return 0;
+    if (const char* hash = std::strchr(text, '#'))
+        text = hash + 1;
+    const char* p = normaliseFirmwareName(text);
+
+    while (*p != '\0' && !isDigitByte(*p))
+        ++p;
+    std::size_t n = 0;
+    for (; *p != '\0' && *p != '-'; ++p) {
+        if (n < FIRMWARE_BASE_MAX - 1)
+            base[n++] = *p;
+    }
+    base[n] = '\0';
+
+    if (*p == '-') {
+        ++p;
+        while (isBlank(*p))
+            ++p;
+        float value = 0;
+        if (scanDecimal(p, value))
+            sub = value;
+    }
+    if (std::isinf(sub))
+        return sub > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    if (sub >= 2147483647.0f)
+        return std::numeric_limits<int>::max();
+    if (sub <= -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(sub);
+}
+
+int compareFirmwareVersion(const char* a, const char* b)
+{
+    char baseA[FIRMWARE_BASE_MAX];
+    char baseB[FIRMWARE_BASE_MAX];
+    float subA = 0;
+    float subB = 0;
+    splitFirmwareVersion(a, baseA, subA);
+    splitFirmwareVersion(b, baseB, subB);
+
+    // Over base b's length only; base a's terminating NUL takes part when it is shorter.
+    const std::size_t lengthB = std::strlen(baseB);
+    for (std::size_t i = 0; i < lengthB; ++i) {
+        const unsigned char ca = static_cast<unsigned char>(upperAscii(baseA[i]));
+        const unsigned char cb = static_cast<unsigned char>(upperAscii(baseB[i]));
+        if (ca != cb)
+            return ca > cb ? 1 : -1;
+    }
+    if (std::fabs(subA - subB) < 0.00001f)
+        return 0;
+    return subA > subB ? 1 : -1;
+}
