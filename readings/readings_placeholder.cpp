@@ -1,0 +1,1 @@
+// The readings scheduler, readings windows, plots and logs live in this folder.
