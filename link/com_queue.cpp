@@ -1,7 +1,129 @@
-// placeholder: the access queue lands with the request layer
 #include "com_queue.h"
+
+#include "link/input_ring.h"
+#include "link/serial.h"
+#include "platform/clock.h"
+#include "platform/tcp_socket.h"
 
 std::atomic<TcomIO*> comQueue{nullptr};
 std::recursive_mutex ComLock;
 
-void progressStep(int) {}
+namespace {
+
+std::atomic<ProgressDisplay*> progressDisplay{nullptr};
+
+// Upper bound of the drain: an analyser that keeps talking must not keep the
+// link from the next transaction for ever.
+constexpr int DRAIN_MAX_PASSES = 2000;
+
+void drainInput()
+{
+    for (int pass = 0; pass < DRAIN_MAX_PASSES; ++pass) {
+        platform::sleepMs(1);
+        initInputBuffer(com);
+        // A closed socket is left closed here: reopening it would hold the link for up to 30 s.
+        if (linkMode == 2 && !CS().active())
+            return;
+        try {
+            if (readLink(0) <= 0)
+                return;
+        } catch (...) {
+            return;
+        }
+    }
+    initInputBuffer(com);
+}
+
+}  // namespace
+
+void setProgressDisplay(ProgressDisplay* display)
+{
+    progressDisplay.store(display);
+}
+
+void progressStep(int amount)
+{
+    TcomIO* head = comQueue.load(std::memory_order_acquire);
+    ProgressDisplay* display = progressDisplay.load();
+    if (head && head->showProgress && display)
+        display->advanceBar(amount);
+}
+
+void comQueueAppend(TcomIO* t)
+{
+    TcomIO* head = comQueue.load(std::memory_order_acquire);
+    if (!head) {
+        comQueue.store(t, std::memory_order_release);
+        return;
+    }
+    while (head->next)
+        head = head->next;
+    head->next = t;
+}
+
+void comQueueRemove(TcomIO* t)
+{
+    TcomIO* head = comQueue.load(std::memory_order_acquire);
+    if (!head)
+        return;
+    if (head == t) {
+        comQueue.store(t->next, std::memory_order_release);
+        t->next = nullptr;
+        return;
+    }
+    for (TcomIO* p = head; p->next; p = p->next) {
+        if (p->next == t) {
+            p->next = t->next;
+            t->next = nullptr;
+            return;
+        }
+    }
+}
+
+TcomIO::TcomIO(int id_) : id(id_)
+{
+    traceLink("COM: Construct %d\n", id);
+    ProgressDisplay* display = progressDisplay.load();
+    showProgress = display && display->callerOwnsActiveWindow();
+    {
+        std::lock_guard<std::recursive_mutex> lock(ComLock);
+        comQueueAppend(this);
+    }
+    if (showProgress)
+        display->showBar();
+}
+
+bool TcomIO::Wait(int ms)
+{
+    auto isHead = [this] { return comQueue.load(std::memory_order_acquire) == this; };
+    if (!isHead())
+        traceLink("COM: Wait %d\n", id);
+    while (!isHead() && ms > 0) {
+        if (showProgress)
+            progressStep(1);
+        platform::sleepMs(100);
+        ms -= 100;
+    }
+    const bool head = isHead();
+    traceLink(head ? "COM: Start %d\n" : "COM: Timeout %d\n", id);
+    return !head;
+}
+
+TcomIO::~TcomIO()
+{
+    const bool head = comQueue.load(std::memory_order_acquire) == this;
+    ProgressDisplay* display = progressDisplay.load();
+    if (head && showProgress && display)
+        display->hideBar();
+    if (com.flags != 0)
+        traceLink("COM-error=%x\n-->initInputBuffer(&com)\n", com.flags);
+    // Only the head touches the link, so the drain needs no lock; doing it
+    // outside ComLock keeps a socket error's box from ever showing under it.
+    if (head)
+        drainInput();
+    {
+        std::lock_guard<std::recursive_mutex> lock(ComLock);
+        comQueueRemove(this);
+    }
+    traceLink("COM: Destruct %d\n", id);
+}

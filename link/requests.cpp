@@ -1,5 +1,15 @@
-// placeholder: the request layer lands with the access queue
 #include "requests.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "data/demo.h"
+#include "data/firmware.h"
+#include "link/com_queue.h"
+#include "link/input_ring.h"
+#include "link/protocol.h"
+#include "link/serial.h"
+#include "platform/clock.h"
 
 std::uint8_t demoMode = 0;
 std::string demoSettingsFile;
@@ -8,11 +18,528 @@ ReadingsRecord backgroundRecord{};
 int comBaudIndex = 0;
 const int comRates[COM_RATE_COUNT] = {9600, 57600, 19200, 38400, 28800, 48000, 115200};
 
+namespace {
+
+constexpr int QUEUE_WAIT_MS = 10000;
+constexpr int SPEED_QUEUE_WAIT_MS = 5000;
+constexpr int SAVE_REPLY_MS = 5000;
+constexpr int BACKGROUND_SAVE_REPLY_MS = 6000;
+constexpr int SPEED_PROBE_MS = 3500;
+constexpr int SYSLOG_MAX_LINES = 1000;
+constexpr int SYSLOG_LINE_MAX = 120;
+
+// setComSpeed's result when its transaction never got the link.
+constexpr int SPEED_QUEUE_TIMEOUT = 0x80000;
+
+// A text that would break the frame on the analyser's side: a line end, or
+// the head or end marker of a frame.
+bool unsafeFieldText(const char* text)
+{
+    return std::strpbrk(text, "\r\n") || std::strstr(text, "<<CC>") || std::strstr(text, "<E>>");
+}
+
+bool unsafeInfoTexts(const InfoVars& info)
+{
+    const char* texts[] = {info.passw,      info.laserID,    info.verName,    info.progVer,
+                           info.calSign,    info.modemStr,   info.IP.address, info.IP.netmask,
+                           info.IP.gateway, info.IP.DHCPaddr};
+    return std::any_of(std::begin(texts), std::end(texts), unsafeFieldText);
+}
+
+// A get: the request, a status peek (a status instead of data is a failure)
+// and the reply through its wrapper.
+template <typename Decode>
+bool getTransaction(int request, Decode decode)
+{
+    TcomIO transaction(request);
+    if (transaction.Wait(QUEUE_WAIT_MS))
+        return false;
+    sendRequest(request);
+    if (readAck(nullptr))
+        return false;
+    return decode();
+}
+
+// A group write: the frame and CMD_SAVE leave back to back, then two statuses.
+template <typename Encode>
+bool groupWrite(int code, Encode encode, int saveReplyMs = SAVE_REPLY_MS)
+{
+    TcomIO transaction(code);
+    if (transaction.Wait(QUEUE_WAIT_MS))
+        return false;
+    encode();
+    sendRequest(CMD_SAVE);
+    int s1 = -64;
+    int s2 = -64;
+    readAck(&s1);
+    waitForReply(saveReplyMs);
+    readAck(&s2);
+    return s1 >= 0 && s2 >= 0;
+}
+
+// A command or data command answered by one status; long commands first wait
+// up to their own limit for the answer to begin.
+template <typename Send>
+bool commandTransaction(int code, Send send, int longWaitSeconds = 0)
+{
+    TcomIO transaction(code);
+    if (transaction.Wait(QUEUE_WAIT_MS))
+        return false;
+    send();
+    if (longWaitSeconds > 0)
+        waitForReplyLong(longWaitSeconds);
+    int status = -64;
+    return readAck(&status) && status >= 0;
+}
+
+bool sendIntFrame(int code, int value)
+{
+    currentCodec = &sendCodec;
+    std::int32_t v = value;
+    return sendCodec.begin(code) && sendCodec.intValue(v) && sendCodec.end();
+}
+
+void copyBackgroundOut(const ReadingsRecord& record, float backgr[SPECTRUM_POINTS])
+{
+    for (int i = 0; i < SPECTRUM_POINTS; ++i)
+        backgr[i] = record.spectrum[i].backgr;
+}
+
+}  // namespace
+
+bool waitForReply(int ms)
+{
+    platform::sleepMs(4);
+    skipInputControls();
+    return waitInput(ms) == 0;
+}
+
+bool waitForReplyLong(int seconds)
+{
+    // Every link ends after the given seconds: on TCP one wait may last 10 s, so
+    // it is polled in short steps there.
+    const std::int64_t deadline = platform::tickMs() + std::int64_t(seconds) * 1000;
+    for (int second = 0; second < seconds; ++second) {
+        const std::int64_t secondEnd = std::min(deadline, platform::tickMs() + 1000);
+        for (;;) {
+            const std::int64_t left = secondEnd - platform::tickMs();
+            if (left <= 0)
+                break;
+            if (waitForReply(linkMode == 2 ? 5 : static_cast<int>(left)))
+                return true;
+        }
+        progressStep(5);
+        if (platform::tickMs() >= deadline)
+            break;
+    }
+    return waitForReply(0);
+}
+
+int lastComError()
+{
+    if (frameError != 0)
+        return frameError;
+    if (lastACKstatus < 0)
+        return lastACKstatus;
+    return 0;
+}
+
+bool sendCommand(int code)
+{
+    if (demoMode)
+        return true;
+    return commandTransaction(code, [&] { sendRequest(code); });
+}
+
+bool getSettings(SettingsVars& settings)
+{
+    if (demoMode)
+        return demoGetSettings(demoSettingsFile, settings);
+    return getTransaction(CMD_GET_SETTINGS, [&] { return xferSettingsFrame(receiveCodec, settings); });
+}
+
+bool putSettings(const SettingsVars& settings)
+{
+    if (demoMode)
+        return true;
+    SettingsVars copy = settings;
+    return groupWrite(CMD_SETTINGS, [&] { xferSettingsFrame(sendCodec, copy); });
+}
+
+bool getGuard(GuardVars& guard)
+{
+    if (demoMode)
+        return demoGetGuard(demoSettingsFile, guard);
+    return getTransaction(CMD_GET_GUARD, [&] { return xferGuardFrame(receiveCodec, guard); });
+}
+
+bool putGuard(const GuardVars& guard)
+{
+    if (demoMode)
+        return true;
+    GuardVars copy = guard;
+    return groupWrite(CMD_GUARD, [&] { xferGuardFrame(sendCodec, copy); });
+}
+
+bool getGasline(GaslineVars& gasline)
+{
+    if (demoMode)
+        return demoGetGasline(demoSettingsFile, gasline);
+    if (gasline.lineNr < 0 || gasline.lineNr > 2)
+        return false;
+    const int request = CMD_GET_GASLINE0 + 2 * gasline.lineNr;
+    return getTransaction(request, [&] { return xferGaslineFrame(receiveCodec, gasline, request + 1); });
+}
+
+bool putGasline(const GaslineVars& gasline)
+{
+    if (demoMode)
+        return true;
+    if (gasline.lineNr < 0 || gasline.lineNr > 2 || unsafeFieldText(gasline.concFmt))
+        return false;
+    const int code = CMD_GASLINE0 + 2 * gasline.lineNr;
+    GaslineVars copy = gasline;
+    return groupWrite(code, [&] { xferGaslineFrame(sendCodec, copy, code); });
+}
+
+bool getConfig(ConfigVars& config)
+{
+    if (demoMode)
+        return demoGetConfig(demoSettingsFile, config);
+    return getTransaction(CMD_GET_CONFIG, [&] { return xferConfigFrame(receiveCodec, config); });
+}
+
+bool putConfig(const ConfigVars& config)
+{
+    if (demoMode)
+        return true;
+    ConfigVars copy = config;
+    return groupWrite(CMD_CONFIG, [&] { xferConfigFrame(sendCodec, copy); });
+}
+
+bool getInfo(InfoVars& info)
+{
+    if (demoMode)
+        return demoGetInfo(demoSettingsFile, info);
+    return getTransaction(CMD_GET_INFO, [&] {
+        // An empty text line must give an empty text; the caller's record only
+        // changes when the whole frame was good.
+        InfoVars copy = info;
+        for (char* text : {copy.passw, copy.laserID, copy.verName, copy.progVer, copy.calSign, copy.modemStr,
+                           copy.IP.address, copy.IP.netmask, copy.IP.gateway, copy.IP.DHCPaddr})
+            text[0] = '\0';
+        if (!xferInfoFrame(receiveCodec, copy))
+            return false;
+        info = copy;
+        return true;
+    });
+}
+
+bool putInfo(const InfoVars& info)
+{
+    if (demoMode)
+        return true;
+    if (unsafeInfoTexts(info))
+        return false;
+    InfoVars copy = info;
+    return groupWrite(CMD_INFO, [&] { xferInfoFrame(sendCodec, copy); });
+}
+
+bool getReadings(ReadingsRecord& readings)
+{
+    if (demoMode)
+        return demoGetReadings(demoReadingsFile, readings);
+    return getTransaction(CMD_GET_READINGS, [&] {
+        // Decoded into a copy so that a failed read never mixes two readings.
+        ReadingsRecord copy = readings;
+        if (!xferReadingsFrame(receiveCodec, copy))
+            return false;
+        readings = copy;
+        return true;
+    });
+}
+
+bool getReadingsSpectrum(ReadingsRecord& readings)
+{
+    if (demoMode)
+        return demoGetReadings(demoReadingsFile, readings);
+    return getTransaction(CMD_GET_SPECTRUM, [&] {
+        ReadingsRecord local{};
+        if (!xferReadingsSpectrumFrame(receiveCodec, local))
+            return false;
+        readings = local;
+        return true;
+    });
+}
+
+bool getErrorLog(ErrorLogRecord& log)
+{
+    if (demoMode)
+        return true;
+    return getTransaction(CMD_GET_ERRLOG, [&] { return xferErrorLogFrame(receiveCodec, log); });
+}
+
+bool setInstrumentTime(const std::uint32_t& time)
+{
+    if (demoMode)
+        return true;
+    std::uint32_t copy = time;
+    return commandTransaction(CMD_TIME, [&] { xferTimeFrame(sendCodec, copy); });
+}
+
 bool getInstrumentTime(std::uint32_t& time)
 {
     if (demoMode) {
-        time = 485784400u;
+        time = DEMO_INSTRUMENT_TIME;
         return true;
     }
+    return getTransaction(CMD_GET_TIME, [&] { return xferTimeFrame(receiveCodec, time); });
+}
+
+bool putCalibration(const CalibrationRequest& request)
+{
+    if (demoMode)
+        return true;
+    CalibrationRequest copy = request;
+    return commandTransaction(CMD_CALIBRATE, [&] { xferCalibrationFrame(sendCodec, copy); });
+}
+
+bool recordBackground()
+{
+    if (demoMode)
+        return true;
+    return commandTransaction(CMD_RECORD_BACKGR, [] { sendRequest(CMD_RECORD_BACKGR); }, 60);
+}
+
+bool getBackground(float backgr[SPECTRUM_POINTS])
+{
+    if (demoMode)
+        return demoGetBackground(demoReadingsFile, backgr);
+    const bool ok = getTransaction(CMD_GET_BACKGR,
+                                   [] { return xferBackgroundFrame(receiveCodec, backgroundRecord.spectrum); });
+    if (ok)
+        copyBackgroundOut(backgroundRecord, backgr);
+    return ok;
+}
+
+bool putBackground(const float backgr[SPECTRUM_POINTS])
+{
+    if (demoMode)
+        return true;
+    for (int i = 0; i < SPECTRUM_POINTS; ++i)
+        backgroundRecord.spectrum[i].backgr = backgr[i];
+    return groupWrite(
+        CMD_BACKGR, [] { xferBackgroundFrame(sendCodec, backgroundRecord.spectrum); }, BACKGROUND_SAVE_REPLY_MS);
+}
+
+bool rewindSyslog(int lines)
+{
+    if (demoMode)
+        return true;
+    return commandTransaction(CMD_REWIND_SYSLOG, [&] { sendIntFrame(CMD_REWIND_SYSLOG, lines); });
+}
+
+bool collectAdStatistics(int samples)
+{
+    if (demoMode)
+        return true;
+    return commandTransaction(CMD_AD_STATISTICS, [&] { sendIntFrame(CMD_AD_STATISTICS, samples); }, 60);
+}
+
+bool getInputsOutputs(InputsOutputs& io)
+{
+    if (demoMode)
+        return true;
+    return getTransaction(CMD_GET_IO, [&] { return xferInputsOutputsFrame(receiveCodec, io); });
+}
+
+bool putInputsOutputs(const InputsOutputs& io)
+{
+    if (demoMode)
+        return true;
+    InputsOutputs copy = io;
+    return commandTransaction(CMD_IO, [&] { xferInputsOutputsFrame(sendCodec, copy); });
+}
+
+bool switchLaser(bool on)
+{
+    if (demoMode)
+        return true;
+    const int code = on ? CMD_LASER_ON : CMD_LASER_OFF;
+    return commandTransaction(code, [&] { sendRequest(code); }, 180);
+}
+
+bool getLaserStatus(LaserStatus& status)
+{
+    if (demoMode)
+        return true;
+    return getTransaction(CMD_GET_LASERSTATUS, [&] { return xferLaserStatusFrame(receiveCodec, status); });
+}
+
+bool setMeasureMode(const MeasureModeRecord& mode)
+{
+    if (demoMode)
+        return true;
+    MeasureModeRecord copy = mode;
+    return commandTransaction(CMD_MEASURE_MODE, [&] { xferMeasureModeFrame(sendCodec, copy); });
+}
+
+bool readSyslogBlock(std::FILE* file, int& count)
+{
+    count = 0;
+    if (demoMode)
+        return true;
+    TcomIO transaction(CMD_GET_SYSLOG);
+    if (transaction.Wait(QUEUE_WAIT_MS))
+        return false;
+    sendRequest(CMD_GET_SYSLOG);
+    if (readAck(nullptr))
+        return false;
+    currentCodec = &receiveCodec;
+    if (!receiveCodec.begin(CMD_SYSLOG))
+        return false;
+    for (int n = 0; n < SYSLOG_MAX_LINES; ++n) {
+        const std::uint16_t crcBefore = rxCRC;
+        char line[SYSLOG_LINE_MAX + 1] = "";
+        if (!receiveCodec.stringValue(line, SYSLOG_LINE_MAX))
+            return false;
+        int checksum = 0;
+        switch (parseTrailer(line, &checksum)) {
+        case 0:
+            if (std::fprintf(file, "%s\n", line) < 0)
+                return false;
+            ++count;
+            break;
+        case 1:
+            return true;
+        case 2:
+            return false;
+        default:
+            return checksum == crcBefore;
+        }
+    }
     return false;
+}
+
+int saveSyslog(const char* path)
+{
+    std::FILE* file = std::fopen(path, "a");
+    if (!file)
+        return -2;
+    int total = 0;
+    bool first = true;
+    bool firstFailed = false;
+    for (;;) {
+        int count = 0;
+        const bool ok = readSyslogBlock(file, count);
+        if (!ok) {
+            firstFailed = first;
+            break;
+        }
+        total += count;
+        first = false;
+        if (count <= 10)
+            break;
+    }
+    std::fflush(file);
+    std::fclose(file);
+    return firstFailed ? -1 : total;
+}
+
+int readAllVariables(InstrumentVars& vars)
+{
+    if (demoMode)
+        return demoReadAllVariables(demoSettingsFile, demoReadingsFile, vars);
+
+    TcomIO transaction(901);
+    if (transaction.Wait(QUEUE_WAIT_MS))
+        return 0x200;
+
+    sendRequest(CMD_GET_INFO);
+    if (!xferInfoFrame(receiveCodec, vars.info))
+        return 0x2;
+    if (!firmwareCompatible(vars.info))
+        return 0x1;
+
+    int bits = 0;
+    // Back to back, so that the analyser can answer without waiting for us.
+    sendRequest(CMD_GET_SETTINGS);
+    sendRequest(CMD_GET_GUARD);
+    sendRequest(CMD_GET_CONFIG);
+    sendRequest(CMD_GET_BACKGR);
+    if (!xferSettingsFrame(receiveCodec, vars.settings))
+        bits |= 0x4;
+    if (!xferGuardFrame(receiveCodec, vars.guard))
+        bits |= 0x8;
+    if (!xferConfigFrame(receiveCodec, vars.config))
+        bits |= 0x10;
+    if (!xferBackgroundFrame(receiveCodec, vars.readings.spectrum))
+        bits |= 0x20;
+    copyBackgroundOut(vars.readings, vars.backgr);
+
+    const int lines = lineCount(vars.settings);
+    for (int i = 0; i < lines; ++i)
+        sendRequest(CMD_GET_GASLINE0 + 2 * i);
+    for (int i = 0; i < lines; ++i)
+        if (!xferGaslineFrame(receiveCodec, vars.gasline[i], CMD_GASLINE0 + 2 * i))
+            bits |= 0x40 << i;
+    return bits;
+}
+
+int detectComSpeed(std::uint8_t index, int tries)
+{
+    TcomIO transaction(902);
+    if (transaction.Wait(SPEED_QUEUE_WAIT_MS))
+        return -2;
+    const int n = tries < 1 ? 2 : std::min(tries, COM_RATE_COUNT);
+    int r = 0;
+    bool answered = false;
+    for (int attempt = 0; attempt < n && !answered; ++attempt) {
+        // An index left by a longer detection may lie beyond this one's range.
+        if (comBaudIndex < 0 || comBaudIndex >= COM_RATE_COUNT)
+            comBaudIndex = 0;
+        r = openComPort(index, comRates[comBaudIndex]);
+        if (r > 0) {
+            sendRequest(CMD_GET_TIME);
+            std::uint32_t time = 0;
+            if (waitForReply(SPEED_PROBE_MS) && xferTimeFrame(receiveCodec, time)) {
+                answered = true;
+                break;
+            }
+        }
+        if (++comBaudIndex >= n)
+            comBaudIndex = 0;
+    }
+    if (r <= 0)
+        return r;
+    return answered ? 1 : 0;
+}
+
+int setComSpeed(int k)
+{
+    if (demoMode)
+        return 1;
+    TcomIO transaction(CMD_COM_SPEED);
+    int bits = 0;
+    if (k < 0 || k > 6)
+        bits |= 0x10000;
+    if (linkMode != 1)
+        bits |= 0x20000;
+    if (bits)
+        return bits;
+    if (transaction.Wait(QUEUE_WAIT_MS))
+        return SPEED_QUEUE_TIMEOUT;
+    currentCodec = &sendCodec;
+    std::int32_t zero = 0;
+    std::int32_t speed = k;
+    sendCodec.begin(CMD_COM_SPEED);
+    sendCodec.intValue(zero);
+    sendCodec.intValue(speed);
+    sendCodec.intValue(zero);
+    sendCodec.end();
+    int status = -64;
+    readAck(&status);
+    if (status != 0)
+        return status;
+    return openComPort(static_cast<std::uint8_t>(comIndex), k * 9600) == 1 ? 0 : 0x40000;
 }

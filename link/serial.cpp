@@ -1,1 +1,367 @@
-// placeholder until the transport lands
+#include "serial.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "data/messages.h"
+#include "link/com_queue.h"
+#include "link/input_ring.h"
+#include "link/protocol.h"
+#include "platform/clock.h"
+#include "platform/serial_port.h"
+#include "platform/tcp_socket.h"
+
+OutputBuffer outputBuffer{};
+
+std::uint8_t linkMode = 0;
+int comIndex = -1;
+int comBaud = 0;
+std::uint8_t modemLink = 0;
+std::uint8_t tcpConnecting = 0;
+std::uint8_t msgLogOn = 0;
+std::FILE* msgLog = nullptr;
+
+namespace {
+
+constexpr int OUTPUT_LIMIT = OUTPUT_BUFFER_SIZE - 1;  // content + text may not reach this
+constexpr int READ_CHUNK = 16;
+constexpr int MODEM_BAUD = 115200;
+constexpr char TRACE_FILE[] = "MSGLOG.txt";
+
+std::unique_ptr<platform::SerialPort> comPort;
+
+// The trace file is opened by the link's owner and written by every thread
+// that constructs a transaction.
+std::recursive_mutex traceMutex;
+std::atomic<bool> traceMasked{false};
+
+void closeTrace()
+{
+    std::lock_guard<std::recursive_mutex> lock(traceMutex);
+    if (msgLog) {
+        std::fclose(msgLog);
+        msgLog = nullptr;
+    }
+}
+
+// Created anew and readable by its owner only: the trace shows every value sent.
+void createTrace()
+{
+    std::lock_guard<std::recursive_mutex> lock(traceMutex);
+    closeTrace();
+    const int fd = ::open(TRACE_FILE, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    fchmod(fd, 0600);  // an older file may have been readable by others
+    msgLog = fdopen(fd, "w");
+    if (!msgLog) {
+        ::close(fd);
+        return;
+    }
+    std::setvbuf(msgLog, nullptr, _IONBF, 0);
+}
+
+void traceSent(const char* text)
+{
+    std::lock_guard<std::recursive_mutex> lock(traceMutex);
+    if (!msgLogOn || !msgLog)
+        return;
+    std::fputs(std::strcmp(text, "<<CC>") == 0 ? "SEND: " : "      ", msgLog);
+    if (std::strcmp(text, "\r\n") == 0) {
+        std::fputs(text, msgLog);
+    } else if (traceMasked.load()) {
+        std::string stars(std::strlen(text), '*');
+        std::fprintf(msgLog, "'%s'", stars.c_str());
+    } else {
+        std::fprintf(msgLog, "'%s'", text);
+    }
+}
+
+void reportSocketError(const platform::SocketError& error)
+{
+    selCon().Alert("%s\nTrying to reconnect...", error.what());
+}
+
+// Room for the next read at the write position: never up to the oldest saved
+// position (or read), across the wrap too.
+int ringRoom()
+{
+    const char* limit = com.savedCount > 0 ? com.saved[0] : com.read;
+    int room;
+    if (limit > com.write) {
+        room = static_cast<int>(limit - com.write) - 1;
+    } else {
+        room = static_cast<int>(com.last - com.write) + 1;
+        if (limit == com.buf)
+            --room;
+    }
+    return room < READ_CHUNK ? room : READ_CHUNK;
+}
+
+int readSerial(int room, int timeoutMs)
+{
+    // On the analyser link a read returns with the bytes that have come: the
+    // line reader asks again at once, and waiting out a 100 ms gap after the
+    // last byte of every reply would add that gap to every exchange. A modem's
+    // replies are judged per read, so there the gap still ends a read.
+    if (timeoutMs >= 1)
+        return comPort->read(com.write, room, modemLink ? 400 : 0, 10 * room + timeoutMs);
+    return comPort->read(com.write, room, -1, 0);
+}
+
+int readTcp(int room, int timeoutMs)
+{
+    platform::TcpClientSocket& socket = CS();
+    if (!socket.active())
+        tcpOpen(30);
+    try {
+        if (!socket.active() || !socket.connected())
+            return 0;
+        if (!socket.waitForData(timeoutMs <= 5 ? 5 : 10000))
+            return 0;
+        return socket.read(com.write, room, 10000);
+    } catch (const platform::SocketError& error) {
+        socket.close();
+        reportSocketError(error);
+        return 0;
+    } catch (...) {
+        if (tcpConnecting)
+            return 0;
+        socket.close();
+        throw;
+    }
+}
+
+}  // namespace
+
+platform::TcpClientSocket& CS()
+{
+    static platform::TcpClientSocket socket;
+    return socket;
+}
+
+bool comHandleOpen()
+{
+    return comPort != nullptr;
+}
+
+void initOutputBuffer()
+{
+    outputBuffer.length = 0;
+    outputBuffer.data[0] = '\0';
+    outputBuffer.depth = 0;
+}
+
+int openComPort(std::uint8_t index, int baud)
+{
+    if (msgLogOn)
+        createTrace();
+    else
+        closeTrace();
+    if (comPort)
+        closeLink();
+    linkMode = 1;
+    comBaud = 0;
+    comIndex = index;
+    if (baud % 9600 != 0)
+        return -2;
+
+    comPort = platform::openSerialPort("COM" + std::to_string(index + 1));
+    if (!comPort)
+        return 0;
+    platform::ModemLines lines;
+    if (!comPort->modemStatus(lines))
+        return 0;
+    int rate = baud;
+    if (modemLink == 1) {
+        if (!lines.cts || !lines.dsr || lines.rlsd)
+            return -1;
+        rate = MODEM_BAUD;
+    }
+    if (!comPort->configure(rate))
+        return 0;
+    initInputBuffer(com);
+    comBaud = rate;
+    platform::sleepMs(100);
+    return 1;
+}
+
+bool tcpOpen(int seconds)
+{
+    const std::int64_t deadline = platform::tickMs() + static_cast<std::int64_t>(seconds) * 1000;
+    for (;;) {
+        try {
+            CS().open();
+        } catch (const platform::SocketError& error) {
+            if (platform::tickMs() >= deadline) {
+                selCon().Alert("%s\nFailed to connect!", error.what());
+                throw;
+            }
+        }
+        if (CS().active()) {
+            platform::sleepMs(100);
+            return true;
+        }
+        platform::sleepMs(1000);
+    }
+}
+
+void openTcpLink()
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(traceMutex);
+        if (msgLogOn && !msgLog)
+            createTrace();
+    }
+    linkMode = 2;
+    initInputBuffer(com);
+    tcpOpen(0);
+}
+
+int closeLink()
+{
+    if (comPort) {
+        comPort->close();
+        comPort.reset();
+    }
+    CS().close();
+    linkMode = 0;
+    return 0;
+}
+
+int readLink(int timeoutMs)
+{
+    const int room = ringRoom();
+    if (room < 1) {
+        com.flags |= INPUT_RING_FULL;
+        return 0;
+    }
+    com.flags &= static_cast<std::uint8_t>(~INPUT_NO_DATA);
+
+    int n;
+    if (linkMode == 1 && comPort)
+        n = readSerial(room, timeoutMs);
+    else if (linkMode == 2)
+        n = readTcp(room, timeoutMs);
+    else
+        return -1;
+
+    if (n > 0) {
+        com.write += n;
+        if (com.write > com.last)
+            com.write = com.buf + (com.write - com.last - 1);
+    } else {
+        n = 0;
+        com.flags |= INPUT_NO_DATA;
+    }
+    return n;
+}
+
+int putOutput(OutputBuffer& buffer, const char* text, int length)
+{
+    if (length <= 0)
+        length = static_cast<int>(std::strlen(text));
+    if (length <= 0)
+        return 0;
+    if (buffer.length + length >= OUTPUT_LIMIT) {
+        buffer.length = 0;
+        buffer.data[0] = '\0';
+        return -1;
+    }
+    std::memcpy(buffer.data + buffer.length, text, static_cast<std::size_t>(length));
+    buffer.length += length;
+    buffer.data[buffer.length] = '\0';
+    if (buffer.depth > 0)
+        return 0;
+    return writeOutput(buffer);
+}
+
+int writeOutput(OutputBuffer& buffer)
+{
+    if (buffer.length <= 0)
+        return 0;
+    int written = 0;
+    if (linkMode == 1) {
+        if (comPort)
+            written = comPort->write(buffer.data, buffer.length);
+    } else if (linkMode == 2) {
+        platform::TcpClientSocket& socket = CS();
+        if (!socket.active())
+            tcpOpen(30);
+        try {
+            if (socket.active() && socket.connected())
+                written = socket.write(buffer.data, buffer.length, 5000);
+        } catch (const platform::SocketError& error) {
+            socket.close();
+            reportSocketError(error);
+            written = 0;
+        } catch (...) {
+            if (tcpConnecting)
+                return 0;  // the content waits for the next write
+            socket.close();
+            throw;
+        }
+    }
+    buffer.length = 0;
+    buffer.data[0] = '\0';
+    return written;
+}
+
+int flushOutput()
+{
+    writeOutput(outputBuffer);
+    return 1;
+}
+
+void outputFrameBegin()
+{
+    ++outputBuffer.depth;
+}
+
+void outputFrameEnd()
+{
+    if (outputBuffer.depth > 0)
+        --outputBuffer.depth;
+    if (outputBuffer.depth == 0)
+        writeOutput(outputBuffer);
+}
+
+void sendText(const char* text)
+{
+    if (!text || !*text)
+        return;
+    progressStep(1);
+    traceSent(text);
+    putOutput(outputBuffer, text, 0);
+}
+
+void putLine(const char* text)
+{
+    sendText(text);
+    sendText("\r\n");
+    txCRC = crcText(txCRC, text);
+}
+
+void setTraceMasked(bool masked)
+{
+    traceMasked.store(masked);
+}
+
+void traceLink(const char* format, ...)
+{
+    std::lock_guard<std::recursive_mutex> lock(traceMutex);
+    if (!msgLog)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(msgLog, format, args);
+    va_end(args);
+}

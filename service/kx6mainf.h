@@ -1,15 +1,100 @@
-// The connection window: the program's first and main window.
+// The connection window: the program's first and main window. It also carries
+// the state the whole program shares: the access mode, the options, the
+// readings timer and the exit.
 #pragma once
 
-#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "data/messages.h"
+#include "form_kit.h"
 
-class TfrmSelCon : public QWidget, public SelConMessages {
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+class TfrmSelCon : public TForm, public SelConMessages {
     Q_OBJECT
 public:
     explicit TfrmSelCon(QWidget* parent = nullptr);
     ~TfrmSelCon() override;
+
+    // The port number chosen in the list; -1 (after a message) when there is none.
+    int SelectedComPort();
+
+    void Button1Click();  // serial port
+    void Button2Click();  // modem
+    void Button3Click();  // LAN
+    void Button4Click();  // demo
+    bool FormShortCut(int key, Qt::KeyboardModifiers modifiers) override;
+    void Timer1Timer();
+    // The socket's error hook.
+    void CSError(int code);
+
+    // Every road that reached an analyser ends here.
+    void ConnectedEnding();
+
+    // A worker thread's stop, run by the exit after the readings timer stopped:
+    // it returns once the thread's current transaction has ended and the
+    // thread is gone. Run on the window thread, in the order added.
+    void addWorkerStop(std::function<void()> stop);
+
+    int AccessMode = 1;  // 0 service mode, 1 user mode, 3 while the password window waits
+    int UploadOnEnter = 0;
+    int PlotLineWidth = 1;
+
+    QLabel* Image1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QComboBox* ComboBoxPortSelect;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    QPushButton* Button4;
+    QTimer* Timer1;
+    FileDialogRequest OpenDialog1;
+    FileDialogRequest OpenDialog2;
+
+protected:
+    void FormCreate();
+    void FormActivate() override;
+    void FormClose() override;
+
+private:
+    std::vector<std::function<void()>> workerStops_;
 };
 
 extern TfrmSelCon* frmSelCon;
+
+// 0, 1 or 2, chosen from the program's file name.
+extern std::uint8_t brand;
+
+// The program's own path, whose file name chooses the caption and the brand;
+// the path the program was started by unless set.
+void setProgramFilePath(const std::string& path);
+std::string programFilePath();
+
+// The file name without folder and extension.
+std::string programNameOf(const std::string& path);
+
+struct Branding {
+    std::uint8_t brand;
+    const char* label;     // Label1
+    const char* resource;  // the logo's resource name
+};
+// The brand rules, tried in order on the upper-cased program name.
+Branding brandingOf(const std::string& upperName);
+
+// "Exit program?" with Yes and No; true for Yes.
+bool askExitProgram();
+
+// The exit roads of the password window, the service menu and the
+// measurement window: the readings timer stops, the Normal measure mode is
+// restored when asked for, and the main window closes, which stops the worker
+// threads, hangs up, closes the link and ends the program.
+void exitProgram(bool restoreMeasureMode);

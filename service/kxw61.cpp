@@ -1,16 +1,24 @@
 // Program entry.
 #include <QApplication>
-#include "kx6mainf.h"
 
 #include <clocale>
+
+#include "app_forms.h"
+#include "form_kit.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     // Numbers on the wire and in files are always written in the C locale.
     std::setlocale(LC_NUMERIC, "C");
+    installWindowSinks();
 
-    frmSelCon = new TfrmSelCon;
-    frmSelCon->show();
-    return app.exec();
+    int result = 0;
+    guarded([&] {
+        createAllForms();
+        if (!programEnded())
+            result = app.exec();
+    });
+    destroyAllForms();
+    return result;
 }

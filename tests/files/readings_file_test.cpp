@@ -114,8 +114,9 @@ TEST_F(ReadingsFile, RoundTripRestoresEveryFieldTheFileCarries)
         EXPECT_EQ(b.harm, printed("%8.5f", a.harm));
         EXPECT_EQ(b.backgr, printed("%8.5f", a.backgr));
         EXPECT_EQ(b.sum1F2F, printed("%8.5f", a.sum1F2F));
-        if (k >= 2)
+        if (k >= 2) {
             EXPECT_NEAR(b.direct, a.direct, w.rawCount * 0.005);
+        }
     }
     const int s = (r.spectrum[63].direct - r.spectrum[2].direct) / 61;
     EXPECT_EQ(r.spectrum[1].direct, r.spectrum[2].direct - s);

@@ -129,10 +129,12 @@ TEST_F(SettingsReader, CountsOfOlderFirmwareAndUnnamedValues)
         std::memcpy(&back, &v, sizeof back);
         back.gasline[0].gasType = 99;
         EXPECT_EQ(loadSettingsFile(file, back), c.lines);
-        if (v.gasline[0].gasType == 12)
+        if (v.gasline[0].gasType == 12) {
             EXPECT_EQ(back.gasline[0].gasType, 99);  // the copy's value stays
-        if (v.info.calSign[0] == '\0')
+        }
+        if (v.info.calSign[0] == '\0') {
             EXPECT_STREQ(back.info.calSign, " ");
+        }
     }
 }
 

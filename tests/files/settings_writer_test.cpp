@@ -97,9 +97,11 @@ TEST_F(SettingsWriter, HeaderAndLineEnds)
     EXPECT_EQ(l[4], "info.instSerNo  = 10457");
 
     const std::string text = written(sampleImage(3));
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n')
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
             ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare line feed at byte " << i;
+        }
+    }
     EXPECT_EQ(text.substr(text.size() - 4), "\r\n\r\n");  // last background line, then the empty line
 }
 

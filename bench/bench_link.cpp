@@ -1,0 +1,121 @@
+// Link benchmark.
+//
+//   bench_link              the whole-set read against the fake analyser paced at
+//                           9600, 57600 and 115200 bit/s over a pseudo-terminal,
+//                           and getReadings transactions per second over loopback
+//   bench_link HOST PORT    the same whole-set read and one getReadings against an
+//                           analyser (real or simulated) over TCP
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "data/instrument_vars.h"
+#include "link/requests.h"
+#include "link/serial.h"
+#include "platform/clock.h"
+#include "platform/tcp_socket.h"
+#include "tests/support/analyser_peer.h"
+#include "tests/support/pty.h"
+
+namespace {
+
+constexpr int COM_NUMBER = 3;
+
+void pacedWholeSetRead(int baud)
+{
+    Pty pty;
+    pty.assignTo(COM_NUMBER);
+    AnalyserPeer peer(pty);
+    peer.setLineSpeed(baud);
+    if (openComPort(COM_NUMBER - 1, baud) != 1) {
+        std::printf("%7d bit/s: could not open the pseudo-terminal\n", baud);
+        return;
+    }
+    InstrumentVars vars{};
+    const std::int64_t start = platform::tickMs();
+    const int bits = readAllVariables(vars);
+    const std::int64_t elapsed = platform::tickMs() - start;
+    closeLink();
+
+    // Both directions, as if they never overlapped; and the analyser's replies alone.
+    const std::size_t replyBytes = peer.bytesAnswered();
+    const std::size_t bytes = peer.link().received().size() + replyBytes;
+    const double wireMs = bytes * 10.0 * 1000.0 / baud;
+    const double replyWireMs = replyBytes * 10.0 * 1000.0 / baud;
+    std::printf("%7d bit/s: result 0x%x, program %5lld ms, wire %5.0f ms for %zu bytes (ratio %.3f), "
+                "replies alone %5.0f ms (ratio %.3f)\n",
+                baud, bits, static_cast<long long>(elapsed), wireMs, bytes, elapsed / wireMs, replyWireMs,
+                elapsed / replyWireMs);
+}
+
+void readingsRate()
+{
+    AnalyserPeer peer;
+    CS().host = "127.0.0.1";
+    CS().port = peer.port();
+    openTcpLink();
+    ReadingsRecord readings{};
+    int done = 0;
+    int failed = 0;
+    const std::int64_t start = platform::tickMs();
+    while (platform::tickMs() - start < 3000) {
+        if (getReadings(readings))
+            ++done;
+        else
+            ++failed;
+    }
+    const double seconds = (platform::tickMs() - start) / 1000.0;
+    closeLink();
+    std::printf("loopback TCP: %.0f getReadings transactions per second (%d failed)\n", done / seconds, failed);
+}
+
+int checkAnalyser(const char* host, int port)
+{
+    CS().host = host;
+    CS().port = port;
+    try {
+        openTcpLink();
+    } catch (const std::exception& e) {
+        std::printf("could not connect to %s:%d: %s\n", host, port, e.what());
+        return 1;
+    }
+    const std::int64_t start = platform::tickMs();
+    const int bits = readAllVariables(instrumentVars);
+    const std::int64_t elapsed = platform::tickMs() - start;
+    std::printf("readAllVariables: result 0x%04x in %lld ms\n", bits, static_cast<long long>(elapsed));
+    std::printf("serial number: %u\n", static_cast<unsigned>(instrumentVars.info.instSerNo));
+    std::printf("firmware: %s\n", instrumentVars.info.progVer);
+    ReadingsRecord readings{};
+    const bool ok = getReadings(readings);
+    std::printf("getReadings: %s, status %d\n", ok ? "ok" : "failed", static_cast<int>(readings.instrStatus));
+    closeLink();
+    return bits == 0 && ok ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    // The pseudo-terminal's port name goes into a throw-away options folder.
+    QTemporaryDir options;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, options.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, options.path());
+
+    if (argc == 3)
+        return checkAnalyser(argv[1], std::atoi(argv[2]));
+    if (argc != 1) {
+        std::fprintf(stderr, "usage: %s [HOST PORT]\n", argv[0]);
+        return 64;
+    }
+    for (int baud : {9600, 57600, 115200})
+        pacedWholeSetRead(baud);
+    readingsRate();
+    return 0;
+}

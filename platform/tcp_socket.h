@@ -1,0 +1,61 @@
+// The blocking TCP client socket of the link (the connection window's `CS`).
+// Every operation waits with poll and its own time-out, so whichever thread
+// heads the access queue can use it.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+// A failure of the socket itself: the system's message and its errno code.
+class SocketError : public std::runtime_error {
+public:
+    SocketError(const std::string& message, int code) : std::runtime_error(message), code_(code) {}
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+class TcpClientSocket {
+public:
+    TcpClientSocket() = default;
+    ~TcpClientSocket();
+    TcpClientSocket(const TcpClientSocket&) = delete;
+    TcpClientSocket& operator=(const TcpClientSocket&) = delete;
+
+    std::string host;  // name or dotted address
+    int port = 5001;
+    int connectTimeoutMs = 10000;
+
+    // Called with the error code before a SocketError is thrown (the
+    // connection window shows its "WinSock error" box from it).
+    std::function<void(int code)> onError;
+
+    // Connects, waiting at most connectTimeoutMs; nothing when already active.
+    void open();
+    void close();
+    bool active() const;
+    bool connected() const;
+
+    // True when data (or the peer's close) is waiting within ms.
+    bool waitForData(int ms);
+    // Up to n bytes, waiting at most timeoutMs for the first; 0 when none came.
+    // The peer closing the connection is a socket error.
+    int read(char* buf, int n, int timeoutMs);
+    // All n bytes within timeoutMs, else a socket error.
+    int write(const char* buf, int n, int timeoutMs);
+
+private:
+    [[noreturn]] void fail(int code, const std::string& message);
+    [[noreturn]] void fail(int code);
+    int requireFd() const;
+
+    std::atomic<int> fd_{-1};
+    std::atomic<bool> connected_{false};
+};
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Starts the program under a virtual X server, waits for the connection window
+# and saves a screenshot of the screen. Usage: screenshot.sh [program] [picture]
+# (defaults: build/service/winkx6, built when missing, and screenshot.png).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+program=${1:-build/service/winkx6}
+picture=${2:-screenshot.png}
+
+./scripts/setup.sh
+if [ ! -x "$program" ]; then
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_BUILD_TESTS=OFF
+    cmake --build build --target winkx6
+    program=build/service/winkx6
+fi
+
+work=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+cleanup() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A free display number, with its own authority file.
+display=99
+while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do
+    display=$((display + 1))
+done
+export XAUTHORITY="$work/Xauthority"
+touch "$XAUTHORITY"
+xauth -f "$XAUTHORITY" add ":$display" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
+Xvfb ":$display" -screen 0 1024x768x24 -auth "$XAUTHORITY" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display"
+for _ in $(seq 50); do
+    xwininfo -root >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+# The program's options go to a folder of their own, not the user's.
+export XDG_CONFIG_HOME="$work/config"
+export QT_QPA_PLATFORM=xcb
+"$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+
+name=$(basename "$program")
+shown=""
+for _ in $(seq 100); do
+    if xwininfo -root -tree 2>/dev/null | grep -q "\" $name \""; then
+        shown=yes
+        break
+    fi
+    sleep 0.1
+done
+if [ -z "$shown" ]; then
+    echo "the connection window did not appear" >&2
+    cat "$work/program.log" >&2
+    exit 1
+fi
+sleep 1  # let it paint
+import -window root "$picture"
+echo "screenshot: $picture"

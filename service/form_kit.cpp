@@ -1,0 +1,516 @@
+#include "form_kit.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPointer>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStringList>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+
+std::string ApplicationTitle;
+
+QString toQ(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string fromQ(const QString& text)
+{
+    return text.toLatin1().toStdString();
+}
+
+namespace {
+
+bool onWindowThread()
+{
+    return qApp && QThread::currentThread() == qApp->thread();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Exceptions
+
+void showException(const char* message)
+{
+    std::string text = message ? message : "";
+    // The application's exception display ends a message with a full stop.
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
+        text += '.';
+    platform::MessageBoxRequest request;
+    request.caption = ApplicationTitle;
+    request.text = text;
+    request.icon = platform::BoxIcon::Error;
+    request.buttons = platform::BoxButtons::Ok;
+    platform::showMessageBox(request);
+}
+
+// ---------------------------------------------------------------------------
+// Key hook
+
+int normalisedKey(int qtKey)
+{
+    return qtKey == Qt::Key_Enter ? Qt::Key_Return : qtKey;
+}
+
+namespace {
+
+// Sees every key press before the widget it is meant for. A key press that a
+// widget ignores travels up to its parents, passing this filter again: only
+// its first delivery counts.
+class KeyHook : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyRelease) {
+            last_ = nullptr;
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* target = static_cast<QWidget*>(watched);
+        if (event == last_ && lastTarget_ && target != lastTarget_ && target->isAncestorOf(lastTarget_))
+            return false;
+        last_ = event;
+        lastTarget_ = target;
+
+        auto* form = qobject_cast<TForm*>(target->window());
+        if (!form)
+            return false;
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const int key = normalisedKey(keyEvent->key());
+        const Qt::KeyboardModifiers modifiers = keyEvent->modifiers() & ~Qt::KeypadModifier;
+
+        bool consumed = false;
+        guarded([&] { consumed = form->FormShortCut(key, modifiers); });
+        if (consumed)
+            return true;
+        guarded([&] { consumed = form->runKeyDown(target, key, modifiers); });
+        if (consumed)
+            return true;
+        // Enter on a focused push button clicks it, in every window.
+        if (key == Qt::Key_Return) {
+            if (auto* button = qobject_cast<QPushButton*>(target)) {
+                if (button->isEnabled())
+                    button->click();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QEvent* last_ = nullptr;
+    QPointer<QWidget> lastTarget_;
+};
+
+void installKeyHook()
+{
+    static KeyHook* hook = nullptr;
+    if (hook || !qApp)
+        return;
+    hook = new KeyHook;
+    hook->setParent(qApp);
+    qApp->installEventFilter(hook);
+    // The program ends only through its exit roads.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Forms
+
+TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    installKeyHook();
+}
+
+TForm::~TForm() = default;
+
+void TForm::setCaption(const std::string& text)
+{
+    setWindowTitle(toQ(text));
+}
+
+std::string TForm::caption() const
+{
+    return fromQ(windowTitle());
+}
+
+bool TForm::FormShortCut(int, Qt::KeyboardModifiers)
+{
+    return false;
+}
+
+void TForm::onKeyDown(QWidget* control, KeyDownHandler handler)
+{
+    keyDownHandlers_.emplace_back(control, std::move(handler));
+}
+
+bool TForm::runKeyDown(QWidget* control, int key, Qt::KeyboardModifiers modifiers)
+{
+    for (auto& [widget, handler] : keyDownHandlers_)
+        if (widget == control)
+            return handler(key, modifiers);
+    return false;
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        guarded([this] { FormShow(); });
+}
+
+bool TForm::Close()
+{
+    const bool outer = closingFromCode_;
+    closingFromCode_ = true;
+    const bool closed = close();
+    closingFromCode_ = outer;
+    return closed;
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    // The window manager may still ask a disabled window to close.
+    if (!closingFromCode_ && !isEnabled()) {
+        event->ignore();
+        return;
+    }
+    bool allowed = true;
+    guarded([&] { allowed = FormCloseQuery(); });
+    if (!allowed) {
+        event->ignore();
+        return;
+    }
+    guarded([this] { FormClose(); });
+    event->accept();
+}
+
+bool TForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        guarded([this] { FormActivate(); });
+    return QWidget::event(event);
+}
+
+void onClick(QAbstractButton* button, std::function<void()> handler)
+{
+    QObject::connect(button, &QAbstractButton::clicked, button, [handler = std::move(handler)] {
+        guarded(handler);
+    });
+}
+
+void setTag(QObject* control, int value)
+{
+    control->setProperty("Tag", value);
+}
+
+int tag(const QObject* control)
+{
+    return control->property("Tag").toInt();
+}
+
+void showOrFocusForm(QWidget* form)
+{
+    if (form->isVisible()) {
+        if (form->isMinimized())
+            form->setWindowState((form->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        form->raise();
+        form->activateWindow();
+    } else {
+        form->show();
+        form->repaint();
+    }
+}
+
+void centreOnScreen(QWidget* form)
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        form->move(screen->availableGeometry().center() - form->rect().center());
+}
+
+namespace {
+bool ended = false;
+}
+
+void quitProgram()
+{
+    ended = true;
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::quit();
+}
+
+bool programEnded()
+{
+    return ended;
+}
+
+void resetProgramEnded()
+{
+    ended = false;
+}
+
+// ---------------------------------------------------------------------------
+// Message boxes
+
+int defaultBoxResult(platform::BoxButtons buttons)
+{
+    return buttons == platform::BoxButtons::Ok || buttons == platform::BoxButtons::OkCancel ? platform::BOX_OK
+                                                                                            : platform::BOX_YES;
+}
+
+QtMessageSink::QtMessageSink() : QtMessageSink(Presenter()) {}
+
+QtMessageSink::QtMessageSink(Presenter presenter) : presenter_(std::move(presenter)), context_(new QObject)
+{
+    if (qApp)
+        context_->moveToThread(qApp->thread());
+}
+
+QtMessageSink::~QtMessageSink()
+{
+    delete context_;
+}
+
+void QtMessageSink::postDrain()
+{
+    QMetaObject::invokeMethod(context_, [this] { drain(); }, Qt::QueuedConnection);
+}
+
+int QtMessageSink::show(const platform::MessageBoxRequest& request)
+{
+    if (onWindowThread())
+        return present(request);
+
+    bool post = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const bool known =
+            std::find(showing_.begin(), showing_.end(), request.text) != showing_.end() ||
+            std::any_of(queued_.begin(), queued_.end(),
+                        [&](const platform::MessageBoxRequest& q) { return q.text == request.text; });
+        if (!known) {
+            queued_.push_back(request);
+            if (!drainPosted_)
+                post = drainPosted_ = true;
+        }
+    }
+    if (post)
+        postDrain();
+    // Nobody reads a worker's answer.
+    return defaultBoxResult(request.buttons);
+}
+
+int QtMessageSink::present(const platform::MessageBoxRequest& request)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        showing_.push_back(request.text);
+        ++windowBoxes_;
+    }
+    const int result = presenter_ ? presenter_(request) : showQtBox(request);
+    bool post = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = std::find(showing_.rbegin(), showing_.rend(), request.text);
+        if (it != showing_.rend())
+            showing_.erase(std::next(it).base());
+        --windowBoxes_;
+        if (windowBoxes_ == 0 && !queued_.empty() && !drainPosted_)
+            post = drainPosted_ = true;
+    }
+    if (post)
+        postDrain();
+    return result;
+}
+
+void QtMessageSink::drain()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        drainPosted_ = false;
+        // One box at a time: the box open now posts the drain again when it closes.
+        if (windowBoxes_ > 0)
+            return;
+    }
+    for (;;) {
+        platform::MessageBoxRequest request;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (queued_.empty() || windowBoxes_ > 0)
+                return;
+            request = queued_.front();
+            queued_.pop_front();
+        }
+        present(request);
+    }
+}
+
+int QtMessageSink::showQtBox(const platform::MessageBoxRequest& request)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (request.icon) {
+    case platform::BoxIcon::None: icon = QMessageBox::NoIcon; break;
+    case platform::BoxIcon::Warning: icon = QMessageBox::Warning; break;
+    case platform::BoxIcon::Question: icon = QMessageBox::Question; break;
+    case platform::BoxIcon::Error: icon = QMessageBox::Critical; break;
+    case platform::BoxIcon::Information: icon = QMessageBox::Information; break;
+    }
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton escape = QMessageBox::Ok;
+    switch (request.buttons) {
+    case platform::BoxButtons::Ok: break;
+    case platform::BoxButtons::YesNo:
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        escape = QMessageBox::No;
+        break;
+    case platform::BoxButtons::YesNoCancel:
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        escape = QMessageBox::Cancel;
+        break;
+    case platform::BoxButtons::OkCancel:
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        escape = QMessageBox::Cancel;
+        break;
+    }
+    QMessageBox box(icon, toQ(request.caption), toQ(request.text), buttons, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setEscapeButton(escape);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return platform::BOX_YES;
+    case QMessageBox::No: return platform::BOX_NO;
+    case QMessageBox::Cancel: return platform::BOX_CANCEL;
+    default: return platform::BOX_OK;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// File dialogs
+
+namespace {
+
+class CancellingDialogs : public FileDialogSink {
+public:
+    bool openFile(const FileDialogRequest&, std::string&) override { return false; }
+    bool saveFile(const FileDialogRequest&, std::string&) override { return false; }
+    std::string inputBox(const std::string&, const std::string&, const std::string& defaultValue) override
+    {
+        return defaultValue;
+    }
+};
+
+CancellingDialogs cancellingDialogs;
+std::atomic<FileDialogSink*> currentDialogs{nullptr};
+
+QString localPath(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string fromLocalPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QString startPath(const FileDialogRequest& request)
+{
+    if (request.fileName.empty())
+        return localPath(request.initialDir);
+    if (request.initialDir.empty())
+        return localPath(request.fileName);
+    return localPath(request.initialDir) + QLatin1Char('/') + localPath(request.fileName);
+}
+
+bool runFileDialog(const FileDialogRequest& request, bool save, std::string& fileName)
+{
+    if (!onWindowThread())
+        return false;
+    QFileDialog dialog(QApplication::activeWindow(), toQ(request.title), startPath(request),
+                       qtFileFilter(request.filter));
+    if (save) {
+        // Every file the program writes is appended to, so nothing is overwritten.
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (!request.defaultExt.empty())
+        dialog.setDefaultSuffix(toQ(request.defaultExt));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    fileName = fromLocalPath(dialog.selectedFiles().front());
+    return true;
+}
+
+}  // namespace
+
+bool QtFileDialogSink::openFile(const FileDialogRequest& request, std::string& fileName)
+{
+    return runFileDialog(request, false, fileName);
+}
+
+bool QtFileDialogSink::saveFile(const FileDialogRequest& request, std::string& fileName)
+{
+    return runFileDialog(request, true, fileName);
+}
+
+std::string QtFileDialogSink::inputBox(const std::string& caption, const std::string& prompt,
+                                       const std::string& defaultValue)
+{
+    if (!onWindowThread())
+        return defaultValue;
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), toQ(caption), toQ(prompt),
+                                               QLineEdit::Normal, toQ(defaultValue), &ok);
+    return ok ? fromQ(text) : defaultValue;
+}
+
+void setFileDialogSink(FileDialogSink* sink)
+{
+    currentDialogs.store(sink);
+}
+
+FileDialogSink& fileDialogSink()
+{
+    FileDialogSink* sink = currentDialogs.load();
+    return sink ? *sink : cancellingDialogs;
+}
+
+QString qtFileFilter(const std::string& filter)
+{
+    const QStringList parts = toQ(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            patterns << (p.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : p.trimmed());
+        out << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+void installWindowSinks()
+{
+    static QtMessageSink messages;
+    static QtFileDialogSink dialogs;
+    platform::setMessageSink(&messages);
+    setFileDialogSink(&dialogs);
+}

@@ -1,0 +1,16 @@
+// The logging window. Its controls come with its own change; until then the
+// window exists, captioned, so that the menus can open it.
+#pragma once
+
+#include "form_kit.h"
+
+class TfrmLogReadings : public TForm {
+    Q_OBJECT
+public:
+    explicit TfrmLogReadings(QWidget* parent = nullptr);
+
+protected:
+    void FormShow() override;
+};
+
+extern TfrmLogReadings* frmLogReadings;

@@ -1,0 +1,97 @@
+#include "kx6Password.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstring>
+#include <string>
+
+#include "data/instrument_vars.h"
+#include "data/messages.h"
+#include "kx6InstReadText.h"
+#include "kx6mainf.h"
+#include "kx6servicemenu.h"
+
+TfrmPassword* frmPassword = nullptr;
+
+TfrmPassword::TfrmPassword(QWidget* parent) : TForm(parent)
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(286, 247);
+
+    ButtonUserMode = new QPushButton(QStringLiteral("&User mode"), this);
+    ButtonUserMode->setGeometry(48, 24, 190, 34);
+    Bevel1 = new QFrame(this);
+    Bevel1->setFrameShape(QFrame::HLine);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+    Bevel1->setGeometry(16, 84, 254, 4);
+    Label1 = new QLabel(QStringLiteral("Password for advanced mode:"), this);
+    Label1->setGeometry(48, 108, 200, 20);
+    EditPassword = new QLineEdit(this);
+    EditPassword->setEchoMode(QLineEdit::Password);
+    EditPassword->setGeometry(48, 132, 190, 26);
+    ButtonAdvanced = new QPushButton(QStringLiteral("&Advanced mode"), this);
+    ButtonAdvanced->setGeometry(48, 184, 190, 34);
+
+    setTabOrder(ButtonUserMode, EditPassword);
+    setTabOrder(EditPassword, ButtonAdvanced);
+
+    onClick(ButtonUserMode, [this] { ButtonUserModeClick(); });
+    onClick(ButtonAdvanced, [this] { ButtonAdvancedClick(); });
+    onKeyDown(EditPassword, [this](int key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Return)
+            return false;
+        ButtonAdvancedClick();
+        return true;
+    });
+
+    guarded([this] { FormCreate(); });
+    centreOnScreen(this);
+}
+
+void TfrmPassword::FormCreate()
+{
+    frmSelCon->AccessMode = 3;
+}
+
+void TfrmPassword::FormShow()
+{
+    setCaption(AppCaption + std::to_string(instrumentVars.info.instSerNo));
+    frmSelCon->Timer1->start();
+}
+
+void TfrmPassword::ButtonAdvancedClick()
+{
+    const InfoVars& info = instrumentVars.info;
+    const std::string expected(info.passw, strnlen(info.passw, sizeof info.passw));
+    if (fromQ(EditPassword->text()) != expected) {
+        frmSelCon->Alert("Invalid password");
+        EditPassword->clear();
+        return;
+    }
+    frmServiceMenu->setCaption(AppCaption + std::to_string(info.instSerNo));
+    frmServiceMenu->show();
+    frmSelCon->AccessMode = 0;
+    hide();
+}
+
+void TfrmPassword::ButtonUserModeClick()
+{
+    frmInstReadText->show();
+    setTag(frmInstReadText->Panel8, 1);
+    frmInstReadText->SpeedButton1Click();
+    frmSelCon->AccessMode = 1;
+    hide();
+}
+
+bool TfrmPassword::FormCloseQuery()
+{
+    if (!askExitProgram())
+        return false;
+    exitProgram(false);
+    return true;
+}

@@ -1,0 +1,105 @@
+#include "worker_thread.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <condition_variable>
+
+#include "form_kit.h"
+
+struct WorkerThread::SyncCall {
+    enum State { Waiting, Running, Done, Abandoned };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::function<void()> call;
+    State state = Waiting;
+};
+
+WorkerThread::WorkerThread() = default;
+
+WorkerThread::~WorkerThread()
+{
+    if (!Stop() && thread_.joinable())
+        thread_.detach();
+}
+
+void WorkerThread::Resume()
+{
+    if (started_.exchange(true))
+        return;
+    finished_ = false;
+    thread_ = std::thread([this] {
+        guarded([this] { Execute(); });
+        finished_ = true;
+    });
+}
+
+void WorkerThread::Terminate()
+{
+    terminated_ = true;
+}
+
+bool WorkerThread::Synchronize(std::function<void()> call)
+{
+    if (qApp && QThread::currentThread() == qApp->thread()) {
+        guarded(call);
+        return true;
+    }
+    auto sync = std::make_shared<SyncCall>();
+    sync->call = std::move(call);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_ || !qApp)
+            return false;
+        pending_ = sync;
+    }
+    // The queued call holds only the shared state, never this object.
+    QMetaObject::invokeMethod(
+        qApp,
+        [sync] {
+            std::unique_lock<std::mutex> lock(sync->mutex);
+            if (sync->state != SyncCall::Waiting)
+                return;
+            sync->state = SyncCall::Running;
+            lock.unlock();
+            guarded(sync->call);
+            lock.lock();
+            sync->state = SyncCall::Done;
+            sync->changed.notify_all();
+        },
+        Qt::QueuedConnection);
+
+    bool ran;
+    {
+        std::unique_lock<std::mutex> lock(sync->mutex);
+        sync->changed.wait(lock, [&] { return sync->state == SyncCall::Done || sync->state == SyncCall::Abandoned; });
+        ran = sync->state == SyncCall::Done;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (pending_ == sync)
+        pending_.reset();
+    return ran;
+}
+
+bool WorkerThread::Stop()
+{
+    Terminate();
+    std::shared_ptr<SyncCall> sync;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        sync = pending_;
+    }
+    if (sync) {
+        std::lock_guard<std::mutex> lock(sync->mutex);
+        if (sync->state == SyncCall::Running)
+            return false;
+        if (sync->state == SyncCall::Waiting) {
+            sync->state = SyncCall::Abandoned;
+            sync->changed.notify_all();
+        }
+    }
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
+        thread_.join();
+    return true;
+}

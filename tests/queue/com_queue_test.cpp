@@ -1,0 +1,163 @@
+// The access queue: one transaction at a time owns the link, in the order the
+// transactions were made, and the window thread's ones drive the progress bar.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "link/com_queue.h"
+#include "link/input_ring.h"
+#include "platform/clock.h"
+#include "service/kx6ProgressBar.h"
+
+#include <QProgressBar>
+
+namespace {
+
+class CountingDisplay : public ProgressDisplay {
+public:
+    explicit CountingDisplay(bool owns) : owns_(owns) { setProgressDisplay(this); }
+    ~CountingDisplay() override { setProgressDisplay(nullptr); }
+    void showBar() override { ++shown; }
+    void advanceBar(int amount) override { steps += amount; }
+    void hideBar() override { ++hidden; }
+    bool callerOwnsActiveWindow() override { return owns_; }
+
+    std::atomic<int> shown{0}, steps{0}, hidden{0};
+
+private:
+    bool owns_;
+};
+
+TEST(ComQueue, SecondTransactionWaitsForTheFirstAndStartsWhenItEnds)
+{
+    std::atomic<bool> firstOwns{false};
+    std::atomic<std::int64_t> firstEnded{0};
+    std::thread first([&] {
+        TcomIO t(1);
+        ASSERT_FALSE(t.Wait(10000));
+        firstOwns = true;
+        platform::sleepMs(600);
+        firstEnded = platform::tickMs();
+    });
+    while (!firstOwns)
+        platform::sleepMs(5);
+
+    TcomIO second(2);
+    EXPECT_NE(comQueue.load(), &second);
+    EXPECT_FALSE(second.Wait(10000));
+    const std::int64_t started = platform::tickMs();
+    first.join();
+    EXPECT_EQ(comQueue.load(), &second);
+    // Polled every 100 ms: it starts within one poll of the first one's end.
+    EXPECT_LT(started - firstEnded.load(), 250);
+}
+
+TEST(ComQueue, WaiterGivesUpAfterItsLimitWithoutDisturbingTheOwner)
+{
+    std::atomic<bool> ownerStarted{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> ownerStillHead{false};
+    std::thread owner([&] {
+        TcomIO t(1);
+        ASSERT_FALSE(t.Wait(10000));
+        ownerStarted = true;
+        while (!release)
+            platform::sleepMs(10);
+        ownerStillHead = comQueue.load() == &t;
+    });
+    while (!ownerStarted)
+        platform::sleepMs(5);
+    {
+        TcomIO waiter(2);
+        const std::int64_t before = platform::tickMs();
+        EXPECT_TRUE(waiter.Wait(10000));
+        EXPECT_GE(platform::tickMs() - before, 9900);
+    }
+    release = true;
+    owner.join();
+    EXPECT_TRUE(ownerStillHead);
+    EXPECT_EQ(comQueue.load(), nullptr);
+}
+
+TEST(ComQueue, RemoveUnlinksAnInnerTransactionAndIgnoresAStranger)
+{
+    TcomIO a(1);
+    TcomIO b(2);
+    TcomIO c(3);
+    ASSERT_EQ(comQueue.load(), &a);
+    {
+        std::lock_guard<std::recursive_mutex> lock(ComLock);
+        comQueueRemove(&b);
+        EXPECT_EQ(a.next, &c);
+        comQueueRemove(&b);  // no longer queued: nothing happens
+        EXPECT_EQ(a.next, &c);
+        comQueueAppend(&b);  // back at the tail for its destructor
+        EXPECT_EQ(c.next, &b);
+    }
+}
+
+TEST(ComQueue, TransactionEndsWithAnEmptyRing)
+{
+    initInputBuffer(com);
+    {
+        TcomIO t(30);
+        ASSERT_FALSE(t.Wait(10000));
+        const char trailing[] = "\r\nleft over";
+        for (const char* p = trailing; *p; ++p) {
+            *com.write = *p;
+            com.write = com.write == com.last ? com.buf : com.write + 1;
+        }
+        ASSERT_NE(com.read, com.write);
+    }
+    EXPECT_EQ(com.read, com.write);
+}
+
+TEST(ComQueue, OnlyWindowThreadTransactionsDriveTheProgressBar)
+{
+    {
+        CountingDisplay display(true);
+        TcomIO t(34);
+        EXPECT_TRUE(t.showProgress);
+        EXPECT_FALSE(t.Wait(10000));
+        progressStep(1);
+        progressStep(5);
+        EXPECT_EQ(display.shown, 1);
+        EXPECT_EQ(display.steps, 6);
+    }
+    {
+        CountingDisplay display(false);
+        {
+            TcomIO t(30);
+            EXPECT_FALSE(t.showProgress);
+            EXPECT_FALSE(t.Wait(10000));
+            progressStep(1);
+        }
+        EXPECT_EQ(display.shown, 0);
+        EXPECT_EQ(display.steps, 0);
+        EXPECT_EQ(display.hidden, 0);
+    }
+}
+
+TEST(ProgressBar, StepsWrapToTwoAtTheEnd)
+{
+    TfrmProgressBar bar;
+    struct Case { int from; int amount; int expected; };
+    const Case cases[] = {{0, 1, 1}, {98, 1, 99}, {99, 1, 2}, {96, 5, 2}, {94, 5, 99}};
+    for (const Case& c : cases) {
+        bar.Start();
+        bar.ProgressBar1->setValue(c.from);
+        bar.Step(c.amount);
+        EXPECT_EQ(bar.position(), c.expected) << "from " << c.from << " by " << c.amount;
+    }
+    bar.Start();
+    for (int i = 0; i < 99; ++i)
+        bar.Step(1);
+    EXPECT_EQ(bar.position(), 99);
+    bar.Step(1);
+    EXPECT_EQ(bar.position(), 2);
+    EXPECT_EQ(bar.windowTitle(), QStringLiteral("PC <--> Instrument"));
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include "request_fixture.h"
+
+#include "link/input_ring.h"
+#include "link/serial.h"
+#include "platform/tcp_socket.h"
+
+std::string linkName(const testing::TestParamInfo<LinkKind>& info)
+{
+    return info.param == LinkKind::Tcp ? "Tcp" : "Serial";
+}
+
+void PeerLink::open(LinkKind kind)
+{
+    demoMode = 0;
+    comBaudIndex = 0;
+    if (kind == LinkKind::Tcp) {
+        peer = std::make_unique<AnalyserPeer>();
+        CS().host = "127.0.0.1";
+        CS().port = peer->port();
+        openTcpLink();
+        ASSERT_TRUE(CS().active());
+    } else {
+        pty = std::make_unique<Pty>();
+        pty->assignTo(COM_NUMBER);
+        peer = std::make_unique<AnalyserPeer>(*pty);
+        ASSERT_EQ(openComPort(COM_NUMBER - 1, 9600), 1);
+    }
+}
+
+void PeerLink::close()
+{
+    closeLink();
+    peer.reset();
+    pty.reset();
+    initInputBuffer(com);
+}

@@ -1,0 +1,349 @@
+// The window kit: keys before the focused control, show and close rules, the
+// exception guard, the message-box and file-dialog sinks, the worker thread.
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "service/form_kit.h"
+#include "service/worker_thread.h"
+#include "tests/support/recording_sink.h"
+
+namespace {
+
+class KeyLog : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    std::vector<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        keys.push_back(event->key());
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
+class ProbeForm : public TForm {
+public:
+    ProbeForm()
+    {
+        edit = new KeyLog(this);
+        other = new KeyLog(this);
+        button = new QPushButton(QStringLiteral("&Go"), this);
+        onClick(button, [this] { ++clicks; });
+        onKeyDown(other, [this](int key, Qt::KeyboardModifiers) {
+            controlKeys.push_back(key);
+            return key == Qt::Key_Return;
+        });
+    }
+
+    bool FormShortCut(int key, Qt::KeyboardModifiers modifiers) override
+    {
+        if (key == Qt::Key_Control || key == Qt::Key_Shift)
+            return false;  // pressed on their own before the key they modify
+        formKeys.push_back(key);
+        lastModifiers = modifiers;
+        return key == Qt::Key_X;
+    }
+
+    void FormShow() override { ++shows; }
+    bool FormCloseQuery() override
+    {
+        ++questions;
+        return allowClose;
+    }
+    void FormClose() override { ++closes; }
+
+    KeyLog* edit;
+    KeyLog* other;
+    QPushButton* button;
+    std::vector<int> formKeys;
+    std::vector<int> controlKeys;
+    Qt::KeyboardModifiers lastModifiers;
+    int clicks = 0;
+    int shows = 0;
+    int questions = 0;
+    int closes = 0;
+    bool allowClose = true;
+};
+
+// A close request from the window manager, as opposed to close() from code.
+void closeFromWindowManager(QWidget* window)
+{
+    QCloseEvent event;
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QCoreApplication::instance()->notify(window, &event);
+    if (event.isAccepted())
+        window->hide();
+}
+
+}  // namespace
+
+TEST(FormKit, FormSeesEveryKeyOnceBeforeTheFocusedControl)
+{
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int formKey;
+        bool reachesEdit;
+    };
+    const Case cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, Qt::Key_Return, true},
+        {Qt::Key_Enter, Qt::KeypadModifier, Qt::Key_Return, true},
+        {Qt::Key_X, Qt::NoModifier, Qt::Key_X, false},  // consumed by the form
+        {Qt::Key_A, Qt::NoModifier, Qt::Key_A, true},
+        {Qt::Key_G, Qt::ControlModifier, Qt::Key_G, true},
+    };
+    for (const Case& c : cases) {
+        ProbeForm form;
+        form.show();
+        form.edit->setFocus();
+        QTest::keyClick(form.edit, c.key, c.modifiers);
+        // Return is ignored by a line edit and travels up to the window: still one sight.
+        ASSERT_EQ(form.formKeys.size(), 1u) << c.key;
+        EXPECT_EQ(form.formKeys[0], c.formKey);
+        EXPECT_FALSE(form.lastModifiers & Qt::KeypadModifier);
+        EXPECT_EQ(!form.edit->keys.empty(), c.reachesEdit) << c.key;
+    }
+}
+
+TEST(FormKit, ControlKeyDownRunsOnlyWhenTheFormLetTheKeyPass)
+{
+    ProbeForm form;
+    form.show();
+    form.other->setFocus();
+    QTest::keyClick(form.other, Qt::Key_X);       // the form consumes it
+    QTest::keyClick(form.other, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(form.other, Qt::Key_B);
+    EXPECT_EQ(form.controlKeys, (std::vector<int>{Qt::Key_Return, Qt::Key_B}));
+    // The control's handler consumed Enter, so the edit itself never saw it.
+    EXPECT_EQ(form.other->keys, (std::vector<int>{Qt::Key_B}));
+}
+
+TEST(FormKit, EnterOnAFocusedButtonClicksIt)
+{
+    ProbeForm form;
+    form.show();
+    form.button->setFocus();
+    QTest::keyClick(form.button, Qt::Key_Return);
+    QTest::keyClick(form.button, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(form.clicks, 2);
+    form.button->setEnabled(false);
+    QTest::keyClick(form.button, Qt::Key_Return);
+    EXPECT_EQ(form.clicks, 2);
+}
+
+TEST(FormKit, ShowWorkRunsOnAShowFromCodeOnly)
+{
+    ProbeForm form;
+    form.show();
+    EXPECT_EQ(form.shows, 1);
+    form.showMinimized();
+    form.showNormal();
+    QShowEvent restored;  // what the window system sends when a window is restored
+    QSpontaneKeyEvent::setSpontaneous(&restored);
+    QCoreApplication::instance()->notify(&form, &restored);
+    EXPECT_EQ(form.shows, 1);
+    form.hide();
+    form.show();
+    EXPECT_EQ(form.shows, 2);
+}
+
+TEST(FormKit, CloseFromCodeAsksTheSameQuestionAsTheUser)
+{
+    ProbeForm form;
+    form.show();
+    form.allowClose = false;
+    EXPECT_FALSE(form.Close());
+    closeFromWindowManager(&form);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.questions, 2);
+    EXPECT_EQ(form.closes, 0);
+
+    form.allowClose = true;
+    EXPECT_TRUE(form.Close());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.closes, 1);
+}
+
+TEST(FormKit, DisabledWindowIgnoresTheWindowManagersClose)
+{
+    ProbeForm form;
+    form.show();
+    form.setEnabled(false);
+    closeFromWindowManager(&form);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.questions, 0);
+    // The program's own close still goes through.
+    EXPECT_TRUE(form.Close());
+    EXPECT_EQ(form.closes, 1);
+}
+
+TEST(FormKit, GuardShowsAnExceptionAsTheApplicationWould)
+{
+    RecordingSink sink;
+    ApplicationTitle = "winkx6";
+    struct Case {
+        std::function<void()> body;
+        const char* text;
+    };
+    const Case cases[] = {
+        {[] { throw std::runtime_error("Invalid mainMode: 9"); }, "Invalid mainMode: 9."},
+        {[] { throw std::runtime_error("Already a sentence."); }, "Already a sentence."},
+        {[] { throw 42; }, ""},
+    };
+    for (const Case& c : cases) {
+        sink.clear();
+        QPushButton button;
+        onClick(&button, c.body);
+        button.click();  // must not leave the handler
+        const auto boxes = sink.boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_EQ(boxes[0].caption, "winkx6");
+        EXPECT_EQ(boxes[0].icon, platform::BoxIcon::Error);
+    }
+    ApplicationTitle.clear();
+}
+
+TEST(FormKit, WorkerBoxesAreQueuedWithoutWaitingAndNotRepeated)
+{
+    std::vector<std::string> shown;
+    std::vector<bool> onWindowThread;
+    int depth = 0;
+    int deepest = 0;
+    bool repeated = false;
+    QtMessageSink* sinkPtr = nullptr;
+    QtMessageSink sink([&](const platform::MessageBoxRequest& request) {
+        shown.push_back(request.text);
+        onWindowThread.push_back(QThread::currentThread() == qApp->thread());
+        deepest = std::max(deepest, ++depth);
+        if (request.text == "first" && !repeated) {
+            repeated = true;
+            // While this box is open a worker repeats it and adds another; the
+            // window goes on processing events, as a modal box does.
+            std::thread([&] {
+                platform::MessageBoxRequest again{"", "first"};
+                sinkPtr->show(again);
+                platform::MessageBoxRequest other{"", "second"};
+                sinkPtr->show(other);
+            }).join();
+            QCoreApplication::processEvents();
+        }
+        --depth;
+        return platform::BOX_OK;
+    });
+    sinkPtr = &sink;
+
+    std::thread worker([&] {
+        for (const char* text : {"first", "first", "first"}) {
+            platform::MessageBoxRequest request{"caption", text};
+            EXPECT_EQ(sink.show(request), platform::BOX_OK);
+        }
+    });
+    worker.join();  // returned although the window thread showed nothing yet
+    EXPECT_TRUE(shown.empty());
+
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(shown, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(deepest, 1);  // one box at a time
+    for (bool b : onWindowThread)
+        EXPECT_TRUE(b);
+
+    // Once shown, the same text may come again.
+    std::thread([&] {
+        platform::MessageBoxRequest request{"", "first"};
+        sink.show(request);
+    }).join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.size(), 3u);
+}
+
+TEST(FormKit, FileFiltersInQtForm)
+{
+    struct Case {
+        const char* filter;
+        const char* qt;
+    };
+    const Case cases[] = {
+        {"Readings file (*.rea,*.dmp)|*.rea;*.dmp|All files (*.*)|*.*",
+         "Readings file (*.rea,*.dmp) (*.rea *.dmp);;All files (*.*) (*)"},
+        {"Text file|*.txt", "Text file (*.txt)"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qtFileFilter(c.filter).toStdString(), c.qt);
+}
+
+TEST(FormKit, ShowOrFocusFormShowsOrRestores)
+{
+    ProbeForm form;
+    showOrFocusForm(&form);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.shows, 1);
+    form.showMinimized();
+    showOrFocusForm(&form);
+    EXPECT_FALSE(form.isMinimized());
+    EXPECT_EQ(form.shows, 1);
+}
+
+namespace {
+
+class SyncProbe : public WorkerThread {
+public:
+    std::atomic<bool> ran{false};
+    std::atomic<bool> ranOnWindowThread{false};
+    std::atomic<bool> synchronised{false};
+    std::atomic<bool> afterSync{false};
+
+protected:
+    void Execute() override
+    {
+        synchronised = Synchronize([this] {
+            ran = true;
+            ranOnWindowThread = QThread::currentThread() == qApp->thread();
+        });
+        afterSync = true;
+    }
+};
+
+}  // namespace
+
+TEST(WorkerThread, SynchronizeRunsOnTheWindowThreadAndWaits)
+{
+    SyncProbe probe;
+    probe.Resume();
+    QThread::msleep(50);
+    EXPECT_FALSE(probe.afterSync);  // waiting for the window thread
+    for (int i = 0; i < 100 && !probe.Finished(); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_TRUE(probe.ran);
+    EXPECT_TRUE(probe.ranOnWindowThread);
+    EXPECT_TRUE(probe.synchronised);
+    EXPECT_TRUE(probe.Stop());
+}
+
+TEST(WorkerThread, StopReleasesAThreadWaitingForTheWindowThread)
+{
+    SyncProbe probe;
+    probe.Resume();
+    QThread::msleep(50);
+    EXPECT_TRUE(probe.Stop());  // no deadlock, though the window thread never ran the call
+    EXPECT_TRUE(probe.Finished());
+    EXPECT_FALSE(probe.synchronised);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(probe.ran);
+}

@@ -1,0 +1,68 @@
+#include "startup_fixture.h"
+
+#include <QSettings>
+
+#include <cstring>
+
+#include "data/instrument_vars.h"
+#include "data/messages.h"
+#include "link/requests.h"
+#include "link/serial.h"
+#include "service/app_forms.h"
+#include "service/kx6mainf.h"
+
+void resetOptionsWithoutPorts()
+{
+    QSettings options(QStringLiteral("ZUR"), QStringLiteral("winKX6"));
+    options.clear();
+    for (int n = 1; n <= 15; ++n)
+        options.setValue(QStringLiteral("COM%1").arg(n), QStringLiteral("/nonexistent/kx-test-port"));
+    options.sync();
+}
+
+void resetProgramState()
+{
+    closeLink();
+    modemLink = 0;
+    demoMode = 0;
+    demoReadingsFile.clear();
+    demoSettingsFile.clear();
+    std::memset(&instrumentVars, 0, sizeof instrumentVars);
+    AppCaption.clear();
+    ApplicationTitle.clear();
+    resetProgramEnded();
+}
+
+void StartupTest::SetUp()
+{
+    resetOptionsWithoutPorts();
+    resetProgramState();
+    setProgramFilePath("/opt/kx/winkx6");
+    createAllForms();
+}
+
+void StartupTest::TearDown()
+{
+    destroyAllForms();
+    resetProgramState();
+    setProgramFilePath("");
+}
+
+void StartupTest::recreateForms()
+{
+    destroyAllForms();
+    createAllForms();
+}
+
+void StartupTest::pump(int ms)
+{
+    QCoreApplication::processEvents();
+    if (ms > 0)
+        QTest::qWait(ms);
+    QCoreApplication::processEvents();
+}
+
+void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(widget, key, modifiers);
+}

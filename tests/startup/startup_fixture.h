@@ -1,0 +1,80 @@
+// The program's windows as the tests see them: all 25 forms freshly created
+// for each test, boxes recorded, file dialogs answered from a script and the
+// options kept in the test's own store.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "service/form_kit.h"
+#include "tests/support/recording_sink.h"
+
+// Answers file dialogs in order: a path, or nullopt for Cancel; without an
+// answer a dialog is cancelled.
+class ScriptedDialogs : public FileDialogSink {
+public:
+    ScriptedDialogs() { setFileDialogSink(this); }
+    ~ScriptedDialogs() override { setFileDialogSink(nullptr); }
+
+    void answer(std::optional<std::string> path) { answers_.push_back(std::move(path)); }
+    const std::vector<FileDialogRequest>& requests() const { return requests_; }
+
+    bool openFile(const FileDialogRequest& request, std::string& fileName) override { return next(request, fileName); }
+    bool saveFile(const FileDialogRequest& request, std::string& fileName) override { return next(request, fileName); }
+    std::string inputBox(const std::string&, const std::string&, const std::string& defaultValue) override
+    {
+        return defaultValue;
+    }
+
+private:
+    bool next(const FileDialogRequest& request, std::string& fileName)
+    {
+        requests_.push_back(request);
+        if (answers_.empty() || !answers_.front()) {
+            if (!answers_.empty())
+                answers_.pop_front();
+            return false;
+        }
+        fileName = *answers_.front();
+        answers_.pop_front();
+        return true;
+    }
+
+    std::deque<std::optional<std::string>> answers_;
+    std::vector<FileDialogRequest> requests_;
+};
+
+// Clears the program's options and points every port name COM1..COM15 at a
+// device that does not exist, so that no port of the machine shows.
+void resetOptionsWithoutPorts();
+
+// Puts the program back to its state at start: the image zeroed, no link,
+// demo mode off, captions and titles unset.
+void resetProgramState();
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Deletes the forms and creates them again (after options changed).
+    void recreateForms();
+
+    // Lets queued calls and events run for a while.
+    static void pump(int ms = 0);
+
+    std::vector<std::string> texts() const { return sink.texts(); }
+
+    RecordingSink sink;
+    ScriptedDialogs dialogs;
+};
+
+// Sends one key press and release to a widget as the window system would.
+void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
