@@ -27,6 +27,7 @@
 #include "platform/registry.h"
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
+#include "readings/kx6ReadThread.h"
 
 TfrmSelCon* frmSelCon = nullptr;
 std::uint8_t brand = 0;
@@ -123,6 +124,8 @@ void exitProgram(bool restoreMeasureMode)
 TfrmSelCon::TfrmSelCon(QWidget* parent) : TForm(parent)
 {
     setSelCon(this);
+    ReadingsThread = new TReadingsThread();
+    addWorkerStop([this] { ReadingsThread->Stop(); });
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
@@ -194,6 +197,7 @@ TfrmSelCon::~TfrmSelCon()
 {
     CS().onError = nullptr;
     setSelCon(nullptr);
+    delete ReadingsThread;
 }
 
 void TfrmSelCon::FormCreate()
@@ -382,7 +386,7 @@ bool TfrmSelCon::FormShortCut(int key, Qt::KeyboardModifiers modifiers)
 
 void TfrmSelCon::Timer1Timer()
 {
-    // The readings scheduler.
+    readingsTick(*ReadingsThread);
 }
 
 void TfrmSelCon::CSError(int code)

@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTimer;
+class TReadingsThread;
 
 class TfrmSelCon : public TForm, public SelConMessages {
     Q_OBJECT
@@ -57,6 +58,8 @@ public:
     QPushButton* Button3;
     QPushButton* Button4;
     QTimer* Timer1;
+    // Lives as long as the program; resumed by the scheduler for each read.
+    TReadingsThread* ReadingsThread;
     FileDialogRequest OpenDialog1;
     FileDialogRequest OpenDialog2;
 

@@ -1,0 +1,304 @@
+#include "kx6ReadThread.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+#include <memory>
+
+#include "data/enums.h"
+#include "link/requests.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "service/form_kit.h"
+#include "service/kx6CalibrateInstrument.h"
+#include "service/kx6InstReadGraph.h"
+#include "service/kx6InstReadText.h"
+
+LogSettings logSettings;
+
+int registryUpdatePeriod()
+{
+    int period = 0;
+    if (!regReadInt("UPDATE_TIME", period) || period < 1 || period > 120)
+        return 5;
+    return period;
+}
+
+std::string logRoot()
+{
+    std::string root;
+    if (regReadString("LOG_ROOT", root))
+        return root;
+#ifdef _WIN32
+    return "c:\\zg98";
+#else
+    return QFile::encodeName(QDir::homePath()).toStdString() + "/zg98";
+#endif
+}
+
+std::int32_t staleStatus(std::int32_t status)
+{
+    const std::int64_t moved = std::int64_t(status) + (status >= 0 ? 10 : -10);
+    return std::int32_t(std::clamp<std::int64_t>(moved, std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
+}
+
+// ---------------------------------------------------------------------------
+// The reader thread
+
+TReadingsThread::TReadingsThread() : TReadingsThread(Reader([](ReadingsRecord& r) { return getReadings(r); })) {}
+
+TReadingsThread::TReadingsThread(Reader reader) : reader_(std::move(reader)) {}
+
+namespace {
+// The program's loop, made by the first readingsTick for its thread.
+std::unique_ptr<ReadingsScheduler> programScheduler;
+}  // namespace
+
+TReadingsThread::~TReadingsThread()
+{
+    // Before the base goes: Execute waits on this object's own signal.
+    Stop();
+    if (programScheduler && programScheduler->thread() == this)
+        programScheduler.reset();
+}
+
+void TReadingsThread::Start()
+{
+    // The thread is made on the first signal; when that throws, nothing is latched.
+    Resume();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // Set here, not only by the reader, so that a tick coming before the
+        // reader wakes cannot give a second signal for the same attempt.
+        Busy.store(true);
+        startSignal_ = true;
+    }
+    wake_.notify_one();
+}
+
+bool TReadingsThread::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ending_ = true;
+    }
+    wake_.notify_all();
+    return WorkerThread::Stop();
+}
+
+void TReadingsThread::Execute()
+{
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return startSignal_ || ending_; });
+            if (ending_)
+                return;
+            startSignal_ = false;
+        }
+        Busy.store(true);
+
+        // Read into a copy: a failed read leaves Buffer exactly as it was.
+        ReadingsRecord fresh = Buffer;
+        bool ok = false;
+        try {
+            ok = reader_ && reader_(fresh);
+        } catch (...) {
+            ok = false;  // a read failure is never reported by the thread
+        }
+        if (ok) {
+            Buffer = fresh;
+            FailCount.store(0);
+        } else {
+            // Only the first failure of a run marks the record.
+            if (FailCount.load() == 0)
+                Buffer.instrStatus = staleStatus(Buffer.instrStatus);
+            FailCount.fetch_add(1);
+        }
+
+        ReadCount.fetch_add(1, std::memory_order_release);
+        Busy.store(false, std::memory_order_release);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The scheduler
+
+namespace {
+
+bool visible(const std::function<bool()>& isVisible)
+{
+    return isVisible && isVisible();
+}
+
+template <class F, class... Args>
+void call(const F& hook, Args&&... args)
+{
+    if (hook)
+        guarded([&] { hook(std::forward<Args>(args)...); });
+}
+
+}  // namespace
+
+SchedulerHooks programSchedulerHooks()
+{
+    SchedulerHooks hooks;
+    hooks.monotonicMs = platform::tickMs;
+    hooks.textVisible = [] { return frmInstReadText && frmInstReadText->isVisible(); };
+    hooks.graphVisible = [] { return frmInstReadGraph && frmInstReadGraph->isVisible(); };
+    hooks.calibrateVisible = [] { return frmCalibrateInstrument && frmCalibrateInstrument->isVisible(); };
+    // The refresh calls, the trend ranges and the two log writers are set here
+    // as their windows, the plot module and the writers come.
+    return hooks;
+}
+
+ReadingsScheduler::ReadingsScheduler(TReadingsThread& thread, SchedulerHooks hooks, LogSettings& settings,
+                                     InstrumentVars& vars)
+    : thread_(thread), hooks_(std::move(hooks)), settings_(settings), vars_(vars)
+{
+    if (!hooks_.monotonicMs)
+        hooks_.monotonicMs = platform::tickMs;
+}
+
+void ReadingsScheduler::tick()
+{
+    // A message box opened inside a tick runs further ticks in its own loop.
+    if (inTick)
+        return;
+    inTick = true;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{inTick};
+
+    now = hooks_.monotonicMs() / 1000;
+    if (firstTick)
+        firstTickSetUp();
+    startEdges();
+    handOver();
+    readDue();
+    refreshWindows();
+    writeLogs();
+}
+
+void ReadingsScheduler::firstTickSetUp()
+{
+    firstTick = false;
+    nextReadTime = nextDisplayTime = now;
+    lastSeenReadCount = thread_.ReadCount.load(std::memory_order_acquire);
+
+    settings_.updatePeriod = registryUpdatePeriod();
+
+    if (hooks_.setTrendRange) {
+        guarded([this] {
+            const auto& line = vars_.gasline;
+            const int n = lineCount(vars_.settings);
+            for (int i = 0; i < n && i < MAX_GAS_LINES; ++i)
+                hooks_.setTrendRange(i, line[i].gasAt4mA, line[i].gasAt20mA);
+            if (vars_.settings.mainMode == 6) {
+                hooks_.setTrendRange(1, line[2].gasAt4mA, line[2].gasAt20mA);
+                hooks_.setTrendRange(2, 0.0f, 110.0f);
+            }
+            hooks_.setTrendRange(3, 0.0f, 110.0f);
+        });
+    }
+
+    // File names carry the local date: the wall clock is for files only.
+    const std::time_t today = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&today, &local);
+    char path[sizeof settings_.recordLog.file];
+    std::snprintf(path, sizeof path, "%s\\%05d\\%04d%02d%02d.B", logRoot().c_str(),
+                  static_cast<int>(static_cast<std::int32_t>(vars_.info.instSerNo)), local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday);
+    std::snprintf(settings_.recordLog.file, sizeof settings_.recordLog.file, "%s",
+                  platform::nativePath(path).c_str());
+    settings_.recordLog.newFileDaily = 1;
+
+    settings_.textLog.file[0] = '\0';
+    makeLogFileName(settings_.textLog.file, sizeof settings_.textLog.file);
+}
+
+void ReadingsScheduler::startEdges()
+{
+    if (settings_.textLog.on == 1 && prevTextLogOn == 0)
+        nextReadTime = now;
+    prevTextLogOn = settings_.textLog.on;
+
+    if (settings_.recordLog.on == 1 && prevRecordLogOn == 0)
+        nextReadTime = now;
+    prevRecordLogOn = settings_.recordLog.on;
+
+    readingsWindowVisible =
+        visible(hooks_.graphVisible) || visible(hooks_.textVisible) || visible(hooks_.calibrateVisible);
+    if (readingsWindowVisible && !prevWindowVisible)
+        nextReadTime = now;
+    prevWindowVisible = readingsWindowVisible;
+}
+
+void ReadingsScheduler::handOver()
+{
+    // Acquire pairs with the reader's release: Buffer is complete, and the
+    // reader does not touch it again before the next start below.
+    const int count = thread_.ReadCount.load(std::memory_order_acquire);
+    newReading = count != lastSeenReadCount;
+    if (newReading) {
+        lastSeenReadCount = count;
+        vars_.readings = thread_.Buffer;
+    }
+}
+
+void ReadingsScheduler::readDue()
+{
+    if (now < nextReadTime)
+        return;
+    // A read that falls due while the previous one still runs is skipped.
+    if (!thread_.Busy.load(std::memory_order_acquire))
+        guarded([this] { thread_.Start(); });
+    lastReadTime = now;
+    nextReadTime = now + READ_KEEPALIVE;
+}
+
+void ReadingsScheduler::refreshWindows()
+{
+    if (!newReading || lastReadTime < nextDisplayTime || !readingsWindowVisible)
+        return;
+    if (visible(hooks_.textVisible))
+        call(hooks_.showReadings);
+    if (visible(hooks_.calibrateVisible))
+        call(hooks_.refreshTable);
+    // Always in this branch: the trend series grow while any of the three shows.
+    call(hooks_.plotReadings, vars_.readings);
+    if (visible(hooks_.graphVisible))
+        call(hooks_.drawPlots);
+    nextDisplayTime = lastReadTime + settings_.updatePeriod;
+    nextReadTime = std::min(nextReadTime, nextDisplayTime);
+}
+
+void ReadingsScheduler::writeLogs()
+{
+    if (newReading && lastReadTime >= nextTextLogTime && settings_.textLog.on == 1) {
+        call(hooks_.logText, settings_, vars_.readings);
+        nextTextLogTime = lastReadTime + settings_.textLog.interval;
+        nextReadTime = std::min(nextReadTime, nextTextLogTime);
+    }
+    if (newReading && lastReadTime >= nextRecordLogTime && settings_.recordLog.on == 1) {
+        call(hooks_.logRecord, settings_, vars_.readings);
+        nextRecordLogTime = lastReadTime + settings_.recordLog.interval;
+        nextReadTime = std::min(nextReadTime, nextRecordLogTime);
+    }
+}
+
+void readingsTick(TReadingsThread& thread)
+{
+    // A new main window (tests make several) begins a loop of its own.
+    if (!programScheduler || programScheduler->thread() != &thread)
+        programScheduler = std::make_unique<ReadingsScheduler>(thread, programSchedulerHooks());
+    programScheduler->tick();
+}

@@ -1,0 +1,147 @@
+// The readings loop: the reader thread that fetches one readings record per
+// start signal, the settings shared by the refresh and the two logs, and the
+// scheduler tick that the main window's readings timer runs every 500 ms.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "data/instrument_vars.h"
+#include "service/worker_thread.h"
+
+struct LogChannel {
+    int on = 0;          // 1 while the log runs
+    int interval = 60;   // seconds between two lines
+    char file[400] = "stdout";
+    int newFileDaily = 0;
+};
+
+struct LogSettings {
+    InstrumentVars* vars = &instrumentVars;
+    int updatePeriod = 5;  // seconds between two refreshes of the readings windows
+    LogChannel textLog;
+    LogChannel recordLog;
+};
+
+extern LogSettings logSettings;
+
+// Seconds after a read start by which the next read is due at the latest.
+constexpr int READ_KEEPALIVE = 30;
+
+// UPDATE_TIME from the registry; 5 when missing or outside 1..120, so a bad
+// value can never make the program poll without pause. Nothing is written.
+int registryUpdatePeriod();
+
+// The record log's root folder: LOG_ROOT, else "c:\zg98" on Windows and the
+// folder zg98 in the home folder elsewhere.
+std::string logRoot();
+
+class TReadingsThread : public WorkerThread {
+public:
+    using Reader = std::function<bool(ReadingsRecord&)>;
+
+    // Reads with getReadings.
+    TReadingsThread();
+    // Reads with reader (tests script the analyser with it).
+    explicit TReadingsThread(Reader reader);
+    ~TReadingsThread() override;
+
+    // The start signal: one further read attempt. Given only while Busy is
+    // false; it is latched, so it is never lost whatever the reader is doing.
+    // The first signal starts the thread itself and may throw.
+    void Start();
+
+    // Ends the thread after its current attempt; false when it cannot wait.
+    bool Stop();
+
+    ReadingsRecord Buffer{};         // written only between a start and the ReadCount it yields
+    std::atomic<int> ReadCount{0};   // completed attempts; Buffer is published with it
+    std::atomic<int> FailCount{0};   // consecutive failed attempts
+    std::atomic<bool> Busy{false};   // an attempt is signalled or running
+
+protected:
+    void Execute() override;
+
+private:
+    Reader reader_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool startSignal_ = false;
+    bool ending_ = false;
+};
+
+// A status moved 10 away from zero, so that a stale record lies outside the
+// analyser's own range (0 -> 10, 2 -> 12, -1 -> -11).
+std::int32_t staleStatus(std::int32_t status);
+
+// Everything the tick reaches outside the scheduler. An empty entry is not
+// called (an absent window is never visible).
+struct SchedulerHooks {
+    std::function<std::int64_t()> monotonicMs;  // all due times run on it
+
+    std::function<bool()> textVisible;       // frmInstReadText
+    std::function<bool()> graphVisible;      // frmInstReadGraph
+    std::function<bool()> calibrateVisible;  // frmCalibrateInstrument
+
+    std::function<void()> showReadings;  // TfrmInstReadText::ShowReadings
+    std::function<void()> refreshTable;  // TfrmCalibrateInstrument::RefreshTable
+    std::function<void(const ReadingsRecord&)> plotReadings;
+    std::function<void()> drawPlots;  // TfrmInstReadGraph::DrawPlots
+    // The y range of one of the four trend plots (plotSettings ymin/ymax).
+    std::function<void(int trend, float ymin, float ymax)> setTrendRange;
+
+    std::function<void(LogSettings&, const ReadingsRecord&)> logText;    // logReadingsText
+    std::function<void(LogSettings&, const ReadingsRecord&)> logRecord;  // logReadingsRecord
+};
+
+// The program's own hooks: the monotonic clock and the three forms.
+SchedulerHooks programSchedulerHooks();
+
+class ReadingsScheduler {
+public:
+    ReadingsScheduler(TReadingsThread& thread, SchedulerHooks hooks, LogSettings& settings = logSettings,
+                      InstrumentVars& vars = instrumentVars);
+
+    // One tick of the readings timer, on the window thread.
+    void tick();
+
+    const TReadingsThread* thread() const { return &thread_; }
+
+private:
+    void firstTickSetUp();
+    void startEdges();
+    void handOver();
+    void readDue();
+    void refreshWindows();
+    void writeLogs();
+
+    TReadingsThread& thread_;
+    SchedulerHooks hooks_;
+    LogSettings& settings_;
+    InstrumentVars& vars_;
+
+    // Seconds of the monotonic clock.
+    std::int64_t now = 0;
+    std::int64_t nextReadTime = 0;
+    std::int64_t lastReadTime = 0;
+    std::int64_t nextDisplayTime = 0;
+    std::int64_t nextTextLogTime = 0;
+    std::int64_t nextRecordLogTime = 0;
+    int prevTextLogOn = 0;
+    int prevRecordLogOn = 0;
+    bool readingsWindowVisible = false;
+    bool prevWindowVisible = false;
+    bool firstTick = true;
+    bool inTick = false;
+    bool newReading = false;
+    int lastSeenReadCount = 0;
+};
+
+// TfrmSelCon::Timer1Timer: the program's scheduler for the main window's
+// reader thread ticks once. It is made, with the program's hooks, on the first
+// call for a thread and goes with that thread.
+void readingsTick(TReadingsThread& thread);

@@ -1,1 +1,0 @@
-// The readings scheduler, readings windows, plots and logs live in this folder.
