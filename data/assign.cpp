@@ -5,24 +5,14 @@
 #include <limits>
 #include <utility>
 
-#include <locale.h>
+#include "data/c_locale.h"
 
 namespace {
-
-bool isSpaceByte(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool isDigitByte(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // Leading white space and an optional sign; *negative tells which.
 const char* skipToNumber(const char* p, bool& negative)
 {
-    while (isSpaceByte(*p))
+    while (isSpaceC(*p))
         ++p;
     negative = *p == '-';
     if (*p == '+' || *p == '-')
@@ -35,7 +25,7 @@ std::uint64_t readDigits(const char* p, std::uint64_t limit, bool& saturated)
 {
     std::uint64_t value = 0;
     saturated = false;
-    for (; isDigitByte(*p); ++p) {
+    for (; isDigitC(*p); ++p) {
         if (saturated)
             continue;
         value = value * 10 + static_cast<std::uint64_t>(*p - '0');
@@ -68,12 +58,6 @@ std::uint32_t toUInt32(const std::string& text)
         return 4294967295u;
     const std::uint32_t value = static_cast<std::uint32_t>(magnitude);
     return negative ? static_cast<std::uint32_t>(0u - value) : value;
-}
-
-locale_t cLocale()
-{
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
 }
 
 }  // namespace

@@ -5,32 +5,10 @@
 #include <ctime>
 #include <string>
 
+#include "data/c_locale.h"
 namespace {
 
 constexpr NameValue END_ENTRY{-1, ""};
-
-// ASCII only, like the C locale: the process locale must not change a lookup.
-char upperAscii(char c)
-{
-    const unsigned char u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') ? static_cast<char>(u - 'a' + 'A') : c;
-}
-
-bool equalNoCase(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        if (upperAscii(*a) != upperAscii(*b))
-            return false;
-        if (*a == '\0')
-            return true;
-    }
-}
-
-bool isDigitByte(char c)
-{
-    const unsigned char u = static_cast<unsigned char>(c);
-    return u >= '0' && u <= '9';
-}
 
 }  // namespace
 
@@ -349,7 +327,7 @@ const char* skipToDigit(const char* text)
     if (!text)
         return nullptr;
     for (int i = 0; i < 1000; ++i, ++text) {
-        if (*text == '\0' || isDigitByte(*text))
+        if (*text == '\0' || isDigitC(*text))
             return text;
     }
     return nullptr;

@@ -1,5 +1,7 @@
 #include "file_text.h"
 
+#include "data/c_locale.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -7,12 +9,6 @@
 #include <limits>
 
 namespace filetext {
-
-locale_t cLocale()
-{
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
-}
 
 CLocaleScope::CLocaleScope() : previous_(uselocale(cLocale())) {}
 
@@ -89,30 +85,9 @@ std::string pcTimeText(std::time_t now)
     return formatCtime(local);
 }
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-static int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 static const char* skipSpace(const char* p)
 {
-    while (isSpace(*p))
+    while (isSpaceC(*p))
         ++p;
     return p;
 }
@@ -125,13 +100,13 @@ bool scanDecimalFloat(const char* text, const char** end, float& out)
     if (*p == '+' || *p == '-')
         ++p;
     bool digits = false;
-    while (isDigit(*p)) {
+    while (isDigitC(*p)) {
         ++p;
         digits = true;
     }
     if (*p == '.') {
         ++p;
-        while (isDigit(*p)) {
+        while (isDigitC(*p)) {
             ++p;
             digits = true;
         }
@@ -142,8 +117,8 @@ bool scanDecimalFloat(const char* text, const char** end, float& out)
         const char* q = p + 1;
         if (*q == '+' || *q == '-')
             ++q;
-        if (isDigit(*q)) {
-            while (isDigit(*q))
+        if (isDigitC(*q)) {
+            while (isDigitC(*q))
                 ++q;
             p = q;
         }
@@ -176,11 +151,11 @@ bool scanInt32(const char* text, const char** end, std::int32_t& out)
     bool negative = false;
     if (*p == '+' || *p == '-')
         negative = *p++ == '-';
-    if (!isDigit(*p))
+    if (!isDigitC(*p))
         return false;
     const std::int64_t limit = negative ? -static_cast<std::int64_t>(INT32_MIN) : INT32_MAX;
     std::int64_t magnitude = 0;
-    while (isDigit(*p)) {
+    while (isDigitC(*p)) {
         magnitude = magnitude * 10 + (*p++ - '0');
         if (magnitude > limit)
             magnitude = limit;
@@ -197,13 +172,13 @@ bool scanHex32(const char* text, const char** end, std::uint32_t& out)
     bool negative = false;
     if (*p == '+' || *p == '-')
         negative = *p++ == '-';
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && hexDigit(p[2]) >= 0)
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && hexDigitValue(p[2]) >= 0)
         p += 2;
-    if (hexDigit(*p) < 0)
+    if (hexDigitValue(*p) < 0)
         return false;
     std::uint64_t magnitude = 0;
     bool overflow = false;
-    for (int d; (d = hexDigit(*p)) >= 0; ++p) {
+    for (int d; (d = hexDigitValue(*p)) >= 0; ++p) {
         magnitude = magnitude * 16 + static_cast<std::uint64_t>(d);
         if (magnitude > UINT32_MAX) {
             overflow = true;

@@ -25,8 +25,6 @@ private:
     locale_t previous_;
 };
 
-locale_t cLocale();
-
 // Reads the next line into line without its line end (LF, CR LF; trailing CRs
 // are dropped). False when the file holds nothing more. A line longer than
 // maxChars is consumed whole and reported as overlong, its text left empty.
@@ -59,8 +57,5 @@ bool scanHex32(const char* text, const char** end, std::uint32_t& out);
 float toFloat(double value);
 // Truncation toward zero held inside the int32 range; NaN gives 0.
 std::int32_t truncToInt32(double value);
-
-bool isSpace(char c);
-bool isDigit(char c);
 
 }  // namespace filetext

@@ -6,44 +6,10 @@
 #include <limits>
 #include <string>
 
-#include <locale.h>
-
+#include "data/c_locale.h"
 #include "data/enums.h"
 
 namespace {
-
-char upperAscii(char c)
-{
-    const unsigned char u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') ? static_cast<char>(u - 'a' + 'A') : c;
-}
-
-bool isDigitByte(char c)
-{
-    const unsigned char u = static_cast<unsigned char>(c);
-    return u >= '0' && u <= '9';
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-bool equalNoCase(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        if (upperAscii(*a) != upperAscii(*b))
-            return false;
-        if (*a == '\0')
-            return true;
-    }
-}
-
-locale_t cLocale()
-{
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
-}
 
 // A decimal number (sign, digits, point, exponent) at text, as a %f scan reads
 // it but independent of the process locale. False when none starts there.
@@ -53,13 +19,13 @@ bool scanDecimal(const char* text, float& out)
     if (*p == '+' || *p == '-')
         ++p;
     const char* digits = p;
-    while (isDigitByte(*p))
+    while (isDigitC(*p))
         ++p;
     bool any = p != digits;
     if (*p == '.') {
         ++p;
         const char* fraction = p;
-        while (isDigitByte(*p))
+        while (isDigitC(*p))
             ++p;
         any = any || p != fraction;
     }
@@ -69,8 +35,8 @@ bool scanDecimal(const char* text, float& out)
         const char* q = p + 1;
         if (*q == '+' || *q == '-')
             ++q;
-        if (isDigitByte(*q)) {
-            while (isDigitByte(*q))
+        if (isDigitC(*q)) {
+            while (isDigitC(*q))
                 ++q;
             p = q;
         }
@@ -133,7 +99,7 @@ int splitFirmwareVersion(const char* text, char (&base)[FIRMWARE_BASE_MAX], floa
         text = hash + 1;
     const char* p = normaliseFirmwareName(text);
 
-    while (*p != '\0' && !isDigitByte(*p))
+    while (*p != '\0' && !isDigitC(*p))
         ++p;
     std::size_t n = 0;
     for (; *p != '\0' && *p != '-'; ++p) {
@@ -144,7 +110,7 @@ int splitFirmwareVersion(const char* text, char (&base)[FIRMWARE_BASE_MAX], floa
 
     if (*p == '-') {
         ++p;
-        while (isBlank(*p))
+        while (isSpaceC(*p))
             ++p;
         float value = 0;
         if (scanDecimal(p, value))

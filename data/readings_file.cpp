@@ -5,13 +5,13 @@
 #include <ctime>
 
 #include "data/enums.h"
+#include "data/c_locale.h"
 #include "data/file_text.h"
 #include "data/settings_file.h"
 #include "link/requests.h"
 
 namespace {
 
-using filetext::isSpace;
 using filetext::put;
 
 // Content of one line without its line end (the reader took 255 characters
@@ -20,7 +20,7 @@ constexpr std::size_t READINGS_LINE_MAX = 254;
 
 const char* skipSpace(const char* p)
 {
-    while (isSpace(*p))
+    while (isSpaceC(*p))
         ++p;
     return p;
 }
@@ -164,7 +164,7 @@ bool gasTemperatureLine(const char* text, float& kelvin)
             letters.push_back(*p);
     p = skipSpace(p);
     std::size_t n = 0;
-    while (n < 28 && p[n] && !isSpace(p[n]))
+    while (n < 28 && p[n] && !isSpaceC(p[n]))
         ++n;
     if (n == 0)
         return false;

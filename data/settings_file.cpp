@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "data/enums.h"
+#include "data/c_locale.h"
 #include "data/file_text.h"
 #include "link/requests.h"
 
@@ -21,8 +22,6 @@ std::mutex fileVersionMutex;
 
 namespace {
 
-using filetext::isDigit;
-using filetext::isSpace;
 
 // Content of one line without its line end ("at most 254 characters, up to
 // and including its newline").
@@ -244,7 +243,7 @@ void writeGuard(std::FILE* f, const GuardVars& g)
 
 const char* skipSpace(const char* p)
 {
-    while (isSpace(*p))
+    while (isSpaceC(*p))
         ++p;
     return p;
 }
@@ -344,7 +343,7 @@ bool splitLine(const char* text, Split& out)
     if (cut != std::string::npos && out.key[cut] == '.') {
         const char* s = skipSpace(out.key.c_str() + cut + 1);
         const char* e = s;
-        while (*e && !isSpace(*e))
+        while (*e && !isSpaceC(*e))
             ++e;
         out.subKey.assign(s, e);
         if (out.subKey.size() > SUBKEY_MAX)
@@ -364,11 +363,11 @@ bool applyComment(const Split& s)
         std::lock_guard<std::mutex> lock(fileVersionMutex);
         storeVersion(fileProgVersion, s.value.c_str(), s.value.size());
         const char* d = s.value.c_str();
-        while (*d && !isDigit(*d))
+        while (*d && !isDigitC(*d))
             ++d;
         if (*d) {
             std::size_t n = 0;
-            while (n < 3 && d[n] && !isSpace(d[n]))
+            while (n < 3 && d[n] && !isSpaceC(d[n]))
                 ++n;
             storeVersion(firmwareVersion, d, n);
         }
@@ -424,7 +423,7 @@ bool applyGasline(const Split& s, GaslineVars (&lines)[MAX_GAS_LINES])
         return false;
     const char* ks = skipSpace(e + 2);
     const char* ke = ks;
-    while (*ke && !isSpace(*ke))
+    while (*ke && !isSpaceC(*ke))
         ++ke;
     const std::string k(ks, ke);
     if (k.empty() || k.size() > SUBKEY_MAX)
@@ -717,12 +716,12 @@ bool parseFirmwareVersion(const char* value, char* progVer)
     // must not pick the gate.
     const char* hash = std::strchr(value, '#');
     const char* d = hash ? hash + 1 : value;
-    while (*d && !isDigit(*d))
+    while (*d && !isDigitC(*d))
         ++d;
     if (!*d)
         return false;
     std::size_t n = 0;
-    while (d[n] && !isSpace(d[n]))
+    while (d[n] && !isSpaceC(d[n]))
         ++n;
     {
         std::lock_guard<std::mutex> lock(fileVersionMutex);
@@ -860,7 +859,7 @@ bool parseTemperature(const char* value, float& kelvin)
         const bool old = std::strncmp(fileProgVersion, "6.0", 3) <= 0 || std::strncmp(firmwareVersion, "6.0", 3) <= 0;
         unit = old ? 'K' : 'C';
     } else {
-        if (!isSpace(p[1]) && p[1] != '\0')
+        if (!isSpaceC(p[1]) && p[1] != '\0')
             return false;  // two-letter units are refused
         unit = *p;
         if (*skipSpace(p + 1) != '\0')

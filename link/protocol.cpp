@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <locale.h>
 
+#include "data/c_locale.h"
 #include "link/input_ring.h"
 #include "link/requests.h"
 #include "link/serial.h"
@@ -65,11 +65,6 @@ std::uint16_t crcText(std::uint16_t start, const char* text)
 
 namespace {
 
-bool isCSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 bool isBlankOrTab(char c)
 {
     return c == ' ' || c == '\t';
@@ -77,18 +72,7 @@ bool isBlankOrTab(char c)
 
 int decimalDigit(char c)
 {
-    return c >= '0' && c <= '9' ? c - '0' : -1;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return isDigitC(c) ? c - '0' : -1;
 }
 
 // The standard library's signed conversion (leading white space, a sign,
@@ -97,15 +81,15 @@ int hexDigit(char c)
 bool parseSigned32(const char* text, int base, std::int32_t& result)
 {
     const char* p = text;
-    while (isCSpace(*p))
+    while (isSpaceC(*p))
         ++p;
     bool negative = false;
     if (*p == '+' || *p == '-') {
         negative = *p == '-';
         ++p;
     }
-    auto digit = [base](char c) { return base == 16 ? hexDigit(c) : decimalDigit(c); };
-    if (base == 16 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && hexDigit(p[2]) >= 0)
+    auto digit = [base](char c) { return base == 16 ? hexDigitValue(c) : decimalDigit(c); };
+    if (base == 16 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && hexDigitValue(p[2]) >= 0)
         p += 2;
     if (digit(*p) < 0) {
         result = 0;
@@ -131,12 +115,6 @@ std::int32_t parseSignedDecimal(const char* text)
     std::int32_t value = 0;
     parseSigned32(text, 10, value);
     return value;
-}
-
-locale_t cLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
 }
 
 // IEEE round-to-nearest from double to float, without the conversions whose
@@ -197,7 +175,7 @@ std::uint32_t parseHex(const char* text)
     while (isBlankOrTab(*p))
         ++p;
     std::uint32_t value = 0;
-    for (int d; (d = hexDigit(*p)) >= 0; ++p)
+    for (int d; (d = hexDigitValue(*p)) >= 0; ++p)
         value = (value << 4) | static_cast<std::uint32_t>(d);
     return value;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -15,18 +14,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/clock.h"
 #include "platform/registry.h"
 
 namespace platform {
 
 namespace {
-
-std::int64_t nowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 class PosixSerialPort : public SerialPort {
 public:
@@ -78,10 +71,10 @@ public:
             const ssize_t r = ::read(fd_, buf, static_cast<size_t>(n));
             return r > 0 ? static_cast<int>(r) : 0;
         }
-        const std::int64_t deadline = nowMs() + (totalMs > 0 ? totalMs : 0);
+        const std::int64_t deadline = tickMs() + (totalMs > 0 ? totalMs : 0);
         int got = 0;
         while (got < n) {
-            const std::int64_t left = deadline - nowMs();
+            const std::int64_t left = deadline - tickMs();
             std::int64_t wait = got == 0 ? left : std::min<std::int64_t>(interByteMs, left);
             if (wait <= 0)
                 break;

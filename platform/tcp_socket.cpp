@@ -1,7 +1,6 @@
 #include "tcp_socket.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <system_error>
@@ -13,16 +12,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/clock.h"
+
 namespace platform {
 
 namespace {
-
-std::int64_t nowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string systemMessage(int code)
 {
@@ -32,10 +26,10 @@ std::string systemMessage(int code)
 // poll that restarts after a signal with the time that is left.
 int pollFor(int fd, short events, int timeoutMs, short& revents)
 {
-    const std::int64_t deadline = nowMs() + (timeoutMs > 0 ? timeoutMs : 0);
+    const std::int64_t deadline = tickMs() + (timeoutMs > 0 ? timeoutMs : 0);
     for (;;) {
         pollfd p{fd, events, 0};
-        const std::int64_t left = deadline - nowMs();
+        const std::int64_t left = deadline - tickMs();
         const int ready = poll(&p, 1, left > 0 ? static_cast<int>(left) : 0);
         if (ready < 0 && errno == EINTR)
             continue;
@@ -186,7 +180,7 @@ int TcpClientSocket::read(char* buf, int n, int timeoutMs)
 int TcpClientSocket::write(const char* buf, int n, int timeoutMs)
 {
     const int fd = requireFd();
-    const std::int64_t deadline = nowMs() + (timeoutMs > 0 ? timeoutMs : 0);
+    const std::int64_t deadline = tickMs() + (timeoutMs > 0 ? timeoutMs : 0);
     int done = 0;
     while (done < n) {
         const ssize_t w = send(fd, buf + done, static_cast<size_t>(n - done), MSG_NOSIGNAL);
@@ -198,7 +192,7 @@ int TcpClientSocket::write(const char* buf, int n, int timeoutMs)
             continue;
         if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             fail(errno);
-        const std::int64_t left = deadline - nowMs();
+        const std::int64_t left = deadline - tickMs();
         if (left <= 0)
             fail(ETIMEDOUT);
         short revents = 0;
