@@ -25,13 +25,13 @@
 #include "platform/registry.h"
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
+#include "readings/kx6ReadThread.h"
 #include "service/kx6InstReadText.h"
 #include "service/kx6ModemConnect.h"
 #include "service/kx6Password.h"
 #include "service/kx6TCPconnect.h"
 #include "service/kx6mainf.h"
 #include "service/kx6servicemenu.h"
-#include "service/worker_thread.h"
 #include "tests/support/fake_analyser.h"
 #include "tests/support/fake_frames.h"
 #include "tests/support/pty.h"
@@ -358,30 +358,7 @@ TEST_F(LanRoad, ClosingTheConnectionWindowStopsARunningConnect)
     EXPECT_FALSE(CS().active());
 }
 
-namespace {
-
-// Stands in for the readings thread: one readings request after another.
-class ReadingsWorker : public WorkerThread {
-public:
-    std::atomic<int> inside{0};
-    std::atomic<int> done{0};
-
-protected:
-    void Execute() override
-    {
-        while (!Terminated()) {
-            ReadingsRecord record{};
-            inside = 1;
-            getReadings(record);
-            inside = 0;
-            ++done;
-        }
-    }
-};
-
-}  // namespace
-
-TEST_F(LanRoad, ExitWhileAWorkerIsInsideATransaction)
+TEST_F(LanRoad, ExitWhileTheReadingsThreadIsInsideATransaction)
 {
     connectTo(fake.port());
     ASSERT_TRUE(waitForConnectEnd());
@@ -389,18 +366,18 @@ TEST_F(LanRoad, ExitWhileAWorkerIsInsideATransaction)
     frmPassword->ButtonAdvanced->click();
     ASSERT_TRUE(frmServiceMenu->isVisible());
 
+    TReadingsThread& reader = *frmSelCon->ReadingsThread;
     fake.setReplyDelay(300);
-    auto worker = std::make_unique<ReadingsWorker>();
-    frmSelCon->addWorkerStop([&] { worker->Stop(); });
-    worker->Resume();
-    ASSERT_TRUE(waitFor([&] { return worker->inside == 1 && !fake.frames().empty(); }, 5000));
+    fake.clearRecords();
+    if (!reader.Busy)
+        reader.Start();
+    ASSERT_TRUE(waitFor([&] { return reader.Busy && !fake.frames().empty(); }, 5000));
 
     sink.answer(platform::BOX_YES);
     EXPECT_TRUE(frmServiceMenu->Close());
     EXPECT_TRUE(programEnded());
-    EXPECT_TRUE(worker->Finished());
-    EXPECT_EQ(worker->inside, 0);
-    EXPECT_GE(worker->done, 1);
+    EXPECT_TRUE(reader.Finished());
+    EXPECT_FALSE(reader.Busy);
     EXPECT_EQ(linkMode, 0);
     EXPECT_FALSE(CS().active());
     EXPECT_FALSE(frmSelCon->Timer1->isActive());
