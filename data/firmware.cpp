@@ -8,50 +8,7 @@
 
 #include "data/c_locale.h"
 #include "data/enums.h"
-
-namespace {
-
-// A decimal number (sign, digits, point, exponent) at text, as a %f scan reads
-// it but independent of the process locale. False when none starts there.
-bool scanDecimal(const char* text, float& out)
-{
-    const char* p = text;
-    if (*p == '+' || *p == '-')
-        ++p;
-    const char* digits = p;
-    while (isDigitC(*p))
-        ++p;
-    bool any = p != digits;
-    if (*p == '.') {
-        ++p;
-        const char* fraction = p;
-        while (isDigitC(*p))
-            ++p;
-        any = any || p != fraction;
-    }
-    if (!any)
-        return false;
-    if (*p == 'e' || *p == 'E') {
-        const char* q = p + 1;
-        if (*q == '+' || *q == '-')
-            ++q;
-        if (isDigitC(*q)) {
-            while (isDigitC(*q))
-                ++q;
-            p = q;
-        }
-    }
-    const std::string number(text, static_cast<std::size_t>(p - text));
-    const double value = strtod_l(number.c_str(), nullptr, cLocale());
-    // Beyond the float range is the signed infinity, never an undefined conversion.
-    if (std::fabs(value) > std::numeric_limits<float>::max())
-        out = value < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
-    else
-        out = static_cast<float>(value);
-    return true;
-}
-
-}  // namespace
+#include "data/file_text.h"
 
 bool firmwareCompatible(const InfoVars& info)
 {
@@ -110,10 +67,9 @@ int splitFirmwareVersion(const char* text, char (&base)[FIRMWARE_BASE_MAX], floa
 
     if (*p == '-') {
         ++p;
-        while (isSpaceC(*p))
-            ++p;
+        const char* end = p;
         float value = 0;
-        if (scanDecimal(p, value))
+        if (filetext::scanDecimalFloat(p, &end, value))
             sub = value;
     }
     if (std::isinf(sub))
