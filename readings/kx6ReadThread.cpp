@@ -14,10 +14,10 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "readings/kx6InstReadText.h"
 #include "service/form_kit.h"
 #include "service/kx6CalibrateInstrument.h"
 #include "service/kx6InstReadGraph.h"
-#include "service/kx6InstReadText.h"
 
 LogSettings logSettings;
 
@@ -153,8 +153,9 @@ SchedulerHooks programSchedulerHooks()
     hooks.textVisible = [] { return frmInstReadText && frmInstReadText->isVisible(); };
     hooks.graphVisible = [] { return frmInstReadGraph && frmInstReadGraph->isVisible(); };
     hooks.calibrateVisible = [] { return frmCalibrateInstrument && frmCalibrateInstrument->isVisible(); };
-    // The refresh calls, the trend ranges and the two log writers are set here
-    // as their windows, the plot module and the writers come.
+    hooks.showReadings = [] { frmInstReadText->ShowReadings(); };
+    // The other refresh calls, the trend ranges and the two log writers are set
+    // here as their windows, the plot module and the writers come.
     return hooks;
 }
 

@@ -12,7 +12,7 @@
 #include "kx6InfoVar.h"
 #include "kx6InstReadGraph.h"
 #include "kx6InstReadSecHarm.h"
-#include "kx6InstReadText.h"
+#include "readings/kx6InstReadText.h"
 #include "kx6InstrumentControl.h"
 #include "kx6LineParams.h"
 #include "kx6LogReadings.h"

@@ -11,7 +11,7 @@
 
 #include "data/instrument_vars.h"
 #include "data/messages.h"
-#include "kx6InstReadText.h"
+#include "readings/kx6InstReadText.h"
 #include "kx6mainf.h"
 #include "kx6servicemenu.h"
 

@@ -18,7 +18,7 @@
 #include "data/enums.h"
 #include "data/instrument_vars.h"
 #include "data/settings_file.h"
-#include "kx6InstReadText.h"
+#include "readings/kx6InstReadText.h"
 #include "kx6ModemConnect.h"
 #include "kx6Password.h"
 #include "kx6TCPconnect.h"

@@ -15,7 +15,7 @@
 #include "kx6FileDownUp.h"
 #include "kx6GuardVar.h"
 #include "kx6InfoVar.h"
-#include "kx6InstReadText.h"
+#include "readings/kx6InstReadText.h"
 #include "kx6InstrumentControl.h"
 #include "kx6LineParams.h"
 #include "kx6MeasureConf.h"

@@ -1,7 +1,7 @@
 // The connection roads against the fake analyser: LAN over loopback TCP, the
 // serial port over a pseudo-terminal, the resume of a lost TCP connection and
 // the exit while a worker thread is inside a transaction.
-#include "startup_fixture.h"
+#include "tests/support/startup_fixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -26,7 +26,7 @@
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
 #include "readings/kx6ReadThread.h"
-#include "service/kx6InstReadText.h"
+#include "readings/kx6InstReadText.h"
 #include "service/kx6ModemConnect.h"
 #include "service/kx6Password.h"
 #include "service/kx6TCPconnect.h"

@@ -1,6 +1,6 @@
 // Start-up and the connection window without an analyser: the forms, the
 // brand, the port list, the LAN dialog's fields and the demo road.
-#include "startup_fixture.h"
+#include "tests/support/startup_fixture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -29,7 +29,7 @@
 #include "service/kx6InfoVar.h"
 #include "service/kx6InstReadGraph.h"
 #include "service/kx6InstReadSecHarm.h"
-#include "service/kx6InstReadText.h"
+#include "readings/kx6InstReadText.h"
 #include "service/kx6InstrumentControl.h"
 #include "service/kx6LineParams.h"
 #include "service/kx6LogReadings.h"

@@ -1,6 +1,6 @@
 // The password window, the access mode and the service menu, on an image
 // filled by the test instead of an analyser.
-#include "startup_fixture.h"
+#include "tests/support/startup_fixture.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -17,7 +17,7 @@
 #include "link/serial.h"
 #include "service/kx6GuardVar.h"
 #include "service/kx6InfoVar.h"
-#include "service/kx6InstReadText.h"
+#include "readings/kx6InstReadText.h"
 #include "service/kx6LineParams.h"
 #include "service/kx6Password.h"
 #include "service/kx6SettingsVar.h"
@@ -114,7 +114,7 @@ TEST_F(Login, UserModeOpensTheMeasurementWindow)
 {
     frmPassword->ButtonUserMode->click();
     EXPECT_TRUE(frmInstReadText->isVisible());
-    EXPECT_EQ(tag(frmInstReadText->Panel8), 1);
+    EXPECT_EQ(tag(frmInstReadText->Panel8), 0);  // user mode starts with the extra readings off
     EXPECT_EQ(frmSelCon->AccessMode, 1);
     EXPECT_FALSE(frmPassword->isVisible());
     EXPECT_FALSE(frmServiceMenu->isVisible());
@@ -264,7 +264,9 @@ TEST_F(Menu, ButtonsOpenTheirWindows)
         EXPECT_TRUE(c.window->isVisible());
         EXPECT_EQ(c.window->windowTitle().toStdString(), c.caption);
     }
-    EXPECT_TRUE(texts().empty());
+    // No link here: the editors that reload when shown say so.
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Could not get settings variables.\nTransmission failed.",
+                                                 "Could not get info variables. Transmission failed."}));
 }
 
 TEST_F(Menu, SpeedKeysDoNothingOffAPlainSerialLink)

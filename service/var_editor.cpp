@@ -1,0 +1,152 @@
+#include "var_editor.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "data/instrument_vars.h"
+#include "data/messages.h"
+#include "kx6InstReadSecHarm.h"
+#include "kx6mainf.h"
+#include "platform/message_sink.h"
+
+std::function<void(TForm* sender)> spectrumWindowReload;
+
+std::string editText(const QLineEdit* edit)
+{
+    return fromQ(edit->text());
+}
+
+void setEditText(QLineEdit* edit, const char* format, ...)
+{
+    char text[128];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    edit->setText(toQ(text));
+}
+
+std::string serialCaption(const char* suffix)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(instrumentVars.info.instSerNo));
+    return text + std::string(suffix);
+}
+
+bool checkRange(int value, int lo, int hi, const char* name)
+{
+    if (value >= lo && value <= hi)
+        return true;
+    selCon().Alert("'%s' must be in the range [%d-%d]", name, lo, hi);
+    return false;
+}
+
+TVarEditor::TVarEditor(const char* reloadCaption, QWidget* parent) : TForm(parent)
+{
+    ButtonReload = new QPushButton(toQ(reloadCaption), this);
+    ButtonUpdate = new QPushButton(QStringLiteral("&Update instrument"), this);
+    ButtonExit = new QPushButton(QStringLiteral("E&xit menu"), this);
+    buttonRow_ = new QHBoxLayout;
+    buttonRow_->addWidget(ButtonReload);
+    buttonRow_->addWidget(ButtonUpdate);
+    buttonRow_->addWidget(ButtonExit);
+    // Virtual at click time, so the subclass's handlers run.
+    onClick(ButtonReload, [this] { ButtonReloadClick(); });
+    onClick(ButtonUpdate, [this] { ButtonUpdateClick(); });
+    onClick(ButtonExit, [this] { ButtonExitClick(); });
+}
+
+void TVarEditor::ButtonExitClick()
+{
+    Close();
+}
+
+void TVarEditor::ChangeVar()
+{
+    changed = true;
+}
+
+bool TVarEditor::FormShortCut(int key, Qt::KeyboardModifiers)
+{
+    switch (key) {
+    case Qt::Key_Return: {
+        if (!frmSelCon || !frmSelCon->UploadOnEnter)
+            return false;
+        QWidget* focused = focusWidget();
+        if (focused == ButtonExit || focused == ButtonReload)
+            return false;
+        ButtonUpdateClick();
+        return true;
+    }
+    case Qt::Key_Escape:
+        Close();
+        return true;
+    case Qt::Key_F1:
+        ButtonUpdateClick();
+        return true;
+    case Qt::Key_F2:
+    case Qt::Key_F5:
+        if (!spectrumKeys)
+            return false;
+        if (frmInstReadSecHarm && frmInstReadSecHarm->isVisible() && spectrumWindowReload)
+            spectrumWindowReload(this);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TVarEditor::FormCloseQuery()
+{
+    if (!changed)
+        return true;
+    platform::MessageBoxRequest request;
+    request.caption = AppCaption;
+    request.text = closeQuestion;
+    request.icon = platform::BoxIcon::None;
+    request.buttons = platform::BoxButtons::YesNo;
+    const bool yes = platform::showMessageBox(request) == platform::BOX_YES;
+    if (yes)
+        ButtonUpdateClick();
+    if (!stayOpenWhileChanged)
+        return true;
+    const bool stay = yes && changed;
+    changed = false;
+    return !stay;
+}
+
+void TVarEditor::watch(QLineEdit* edit)
+{
+    connect(edit, &QLineEdit::textChanged, this, [this] { ChangeVar(); });
+}
+
+void TVarEditor::watch(QComboBox* list)
+{
+    connect(list, &QComboBox::activated, this, [this] { ChangeVar(); });
+}
+
+void TVarEditor::watch(QDateTimeEdit* edit)
+{
+    connect(edit, &QDateTimeEdit::dateTimeChanged, this, [this] { ChangeVar(); });
+}
+
+void TVarEditor::reportGet(bool ok, const char* failure)
+{
+    if (!ok)
+        selCon().Alert("%s", failure);
+}
+
+bool TVarEditor::reportPut(bool ok, const char* success, const char* failure)
+{
+    if (ok)
+        selCon().Notify("%s", success);
+    else
+        selCon().Alert("%s", failure);
+    return ok;
+}

@@ -1,0 +1,89 @@
+// What every variable editor shares: the three buttons, the change flag, the
+// keys, the close question, the caption with the serial number, and the small
+// helpers that move texts and checked numbers between the controls and the
+// variable image.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "form_kit.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+
+// Copies a text into a fixed character field, cut at the field's capacity.
+template <std::size_t N>
+void assignString(char (&field)[N], const std::string& text)
+{
+    const std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+// The edit's text as 8-bit bytes.
+std::string editText(const QLineEdit* edit);
+void setEditText(QLineEdit* edit, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The serial number of the image ("%lu") followed by the suffix.
+std::string serialCaption(const char* suffix);
+
+// false (after the Alert "'name' must be in the range [lo-hi]") when value is outside.
+bool checkRange(int value, int lo, int hi, const char* name);
+
+// The spectrum window's reload, run by F2 and F5 with the editor as sender
+// while that window is visible. Empty until the spectrum window provides it.
+extern std::function<void(TForm* sender)> spectrumWindowReload;
+
+class TVarEditor : public TForm {
+    Q_OBJECT
+public:
+    TVarEditor(const char* reloadCaption, QWidget* parent = nullptr);
+
+    // Get the group, fill the controls, clear the change flag.
+    virtual void ButtonReloadClick() = 0;
+    // Check and store the values, send the group.
+    virtual void ButtonUpdateClick() = 0;
+    void ButtonExitClick();
+    void ChangeVar();
+
+    bool FormShortCut(int key, Qt::KeyboardModifiers modifiers) override;
+
+    bool changed = false;
+
+    QPushButton* ButtonReload;
+    QPushButton* ButtonUpdate;
+    QPushButton* ButtonExit;
+
+protected:
+    bool FormCloseQuery() override;
+
+    // The row of the three buttons, for the subclass's layout.
+    QHBoxLayout* buttonRow() const { return buttonRow_; }
+
+    // Change handlers: user edits of texts, list choices and dates set the flag.
+    void watch(QLineEdit* edit);
+    void watch(QComboBox* list);
+    void watch(QDateTimeEdit* edit);
+
+    // The get's result: Alert with the message when it failed.
+    static void reportGet(bool ok, const char* failure);
+    // The put's result: Notify or Alert; returns ok.
+    static bool reportPut(bool ok, const char* success, const char* failure);
+
+    std::string closeQuestion = "Upload changes to instrument?";
+    // The settings and gas-line editors stay open when the flag survives the
+    // update of the close question, and clear it so that the next close closes.
+    bool stayOpenWhileChanged = false;
+    // F2 and F5 reload the spectrum window.
+    bool spectrumKeys = false;
+
+private:
+    QHBoxLayout* buttonRow_;
+};

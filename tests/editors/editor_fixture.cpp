@@ -1,0 +1,63 @@
+#include "editor_fixture.h"
+
+#include "data/instrument_vars.h"
+#include "data/messages.h"
+#include "link/input_ring.h"
+#include "link/requests.h"
+#include "link/serial.h"
+#include "platform/tcp_socket.h"
+#include "readings/kx6ReadThread.h"
+
+void EditorTest::SetUp()
+{
+    StartupTest::SetUp();
+    demoMode = 0;
+    comBaudIndex = 0;
+    peer = std::make_unique<AnalyserPeer>();
+    CS().host = "127.0.0.1";
+    CS().port = peer->port();
+    openTcpLink();
+    ASSERT_TRUE(CS().active());
+    instrumentVars = peer->vars;
+    AppCaption = " KX6 service ";
+    logSettings.textLog.on = 0;
+    logSettings.recordLog.on = 0;
+}
+
+void EditorTest::TearDown()
+{
+    logSettings.textLog.on = 0;
+    logSettings.recordLog.on = 0;
+    StartupTest::TearDown();
+    peer.reset();
+    initInputBuffer(com);
+}
+
+namespace {
+
+template <typename Record>
+std::optional<Record> lastOf(const AnalyserPeer& peer, int code)
+{
+    std::optional<Record> out;
+    for (const fakeframes::Frame& frame : peer.frames()) {
+        if (frame.code != code)
+            continue;
+        Record record{};
+        const std::string error = fakeframes::decode(frame.fields, record);
+        EXPECT_EQ(error, "") << "frame " << code;
+        out = record;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<InfoVars> EditorTest::sentInfo() const
+{
+    return lastOf<InfoVars>(*peer, CMD_INFO);
+}
+
+std::optional<SettingsVars> EditorTest::sentSettings() const
+{
+    return lastOf<SettingsVars>(*peer, CMD_SETTINGS);
+}

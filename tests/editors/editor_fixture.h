@@ -1,0 +1,38 @@
+// The editors against the full fake analyser over loopback TCP, on the
+// program's own windows; the image starts as the connection's first read left it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/startup_fixture.h"
+#include "tests/support/analyser_peer.h"
+
+class EditorTest : public StartupTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The record of the last frame of that code the program sent, decoded by
+    // the fake's own strict decoder; nullopt when none was sent.
+    std::optional<InfoVars> sentInfo() const;
+    std::optional<SettingsVars> sentSettings() const;
+    // Codes of the frames sent since the last clear.
+    std::vector<int> sentCodes() const { return peer->codes(); }
+    void clearSent()
+    {
+        peer->clearRecords();
+        sink.clear();
+    }
+
+    std::unique_ptr<AnalyserPeer> peer;
+};
+
+// Field-wise equality through the fake's encoder (records hold padding).
+template <typename Record>
+bool sameFields(const Record& a, const Record& b)
+{
+    return fakeframes::encode(a) == fakeframes::encode(b);
+}
