@@ -252,8 +252,10 @@ bool ended = false;
 void quitProgram()
 {
     ended = true;
+    // exit, not quit: quit would first ask every window to close, and run
+    // their close questions again.
     if (QThread::currentThread()->loopLevel() > 0)
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
 }
 
 bool programEnded()
