@@ -744,13 +744,7 @@ void TfrmInstReadText::ButtonGasParamClick()
             --k;
             items[k]->setVisible(false);
         }
-        std::string caption = "Gas &" + std::to_string(k + 1) + ": " +
-                              valueToName(instrumentVars.gasline[j].gasType, gasNames);
-        if (last && settings.mainMode == 4)
-            caption += " Input";
-        else if (last && settings.mainMode >= 5 && settings.mainMode <= 7)
-            caption += " Temp";
-        items[j]->setText(toQ(caption));
+        items[j]->setText(toQ(gasLineMenuCaption(j, k + 1)));
         ++k;
     }
     for (int j = n; j < 4; ++j)
@@ -760,14 +754,7 @@ void TfrmInstReadText::ButtonGasParamClick()
 
 void TfrmInstReadText::LinenoSelect(QAction* sender)
 {
-    if (frmLineParam->isVisible()) {
-        frmLineParam->Close();
-        // An editor that refused to close keeps its line.
-        if (frmLineParam->isVisible())
-            return;
-    }
-    frmLineParam->Tag = sender == N11 ? 0 : sender == N21 ? 1 : sender == N31 ? 2 : 3;
-    showOrFocusForm(frmLineParam);
+    openGasLineEditor(sender == N11 ? 0 : sender == N21 ? 1 : sender == N31 ? 2 : 3);
 }
 
 void TfrmInstReadText::LabelGasTempClick()

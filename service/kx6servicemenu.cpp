@@ -101,39 +101,19 @@ void TfrmServiceMenu::Button3Click()
 
 void TfrmServiceMenu::Button4Click()
 {
-    const SettingsVars& settings = instrumentVars.settings;
-    const int n = lineCount(settings);
+    const int n = lineCount(instrumentVars.settings);
     QAction* items[] = {N11, N21, N31, N41};
     for (int j = 0; j < 4; ++j) {
-        if (j >= n) {
-            items[j]->setVisible(false);
-            continue;
-        }
-        std::string caption = "Gas &" + std::to_string(j + 1) + ": " +
-                              valueToName(instrumentVars.gasline[j].gasType, gasNames);
-        if (j == n - 1) {
-            if (settings.mainMode == 4)
-                caption += " Input";
-            else if (settings.mainMode >= 5 && settings.mainMode <= 7)
-                caption += " Temp";
-        }
-        items[j]->setText(toQ(caption));
-        items[j]->setVisible(true);
+        items[j]->setVisible(j < n);
+        if (j < n)
+            items[j]->setText(toQ(gasLineMenuCaption(j, j + 1)));
     }
     PopupMenu1->popup(QCursor::pos());
 }
 
 void TfrmServiceMenu::LinenoSelect(QAction* sender)
 {
-    if (frmLineParam->isVisible()) {
-        frmLineParam->Close();
-        // An editor that refused to close keeps its line, so that no line's
-        // values are ever written into another line.
-        if (frmLineParam->isVisible())
-            return;
-    }
-    frmLineParam->Tag = sender == N11 ? 0 : sender == N21 ? 1 : sender == N31 ? 2 : 3;
-    showOrFocusForm(frmLineParam);
+    openGasLineEditor(sender == N11 ? 0 : sender == N21 ? 1 : sender == N31 ? 2 : 3);
 }
 
 void TfrmServiceMenu::Button5Click()
