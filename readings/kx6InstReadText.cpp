@@ -56,12 +56,10 @@ void setLabelText(QLabel* label, const char* format, ...) KX_PRINTF(2, 3);
 
 void setLabelText(QLabel* label, const char* format, ...)
 {
-    char text[128];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    label->setText(formatText(format, args));
     va_end(args);
-    label->setText(toQ(text));
 }
 
 QLabel* newLabel(QWidget* parent, const char* text, int x, int y, int w, int h = ROW_HEIGHT)

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 
 std::string ApplicationTitle;
 
@@ -30,6 +31,13 @@ QString toQ(const std::string& text)
 std::string fromQ(const QString& text)
 {
     return text.toLatin1().toStdString();
+}
+
+QString formatText(const char* format, std::va_list args)
+{
+    char text[128];
+    std::vsnprintf(text, sizeof text, format, args);
+    return toQ(text);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <cstdarg>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -22,6 +23,10 @@ class QObject;
 // Analyser and program texts are 8-bit; the widgets see them as Latin-1.
 QString toQ(const std::string& text);
 std::string fromQ(const QString& text);
+
+// printf into a widget text, cut at 127 characters; outside text is only ever
+// an argument of the caller's literal format.
+QString formatText(const char* format, std::va_list args);
 
 // The application title: the connection road sets it to AppCaption followed by
 // the serial number; the exception display uses it as its caption.

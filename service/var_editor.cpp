@@ -24,12 +24,10 @@ std::string editText(const QLineEdit* edit)
 
 void setEditText(QLineEdit* edit, const char* format, ...)
 {
-    char text[128];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    edit->setText(formatText(format, args));
     va_end(args);
-    edit->setText(toQ(text));
 }
 
 std::string serialCaption(const char* suffix)
