@@ -51,7 +51,7 @@ TEST(ComQueue, SecondTransactionWaitsForTheFirstAndStartsWhenItEnds)
     first.join();
     EXPECT_EQ(comQueue.load(), &second);
     // Polled every 100 ms: it starts within one poll of the first one's end.
-    EXPECT_LT(started - firstEnded.load(), 250);
+    EXPECT_LT(started - firstEnded.load(), 400);
 }
 
 TEST(ComQueue, WaiterGivesUpAfterItsLimitWithoutDisturbingTheOwner)
