@@ -25,7 +25,7 @@ std::uint8_t linkMode = 0;
 int comIndex = -1;
 int comBaud = 0;
 std::uint8_t modemLink = 0;
-std::uint8_t tcpConnecting = 0;
+std::atomic<std::uint8_t> tcpConnecting{0};
 std::uint8_t msgLogOn = 0;
 std::FILE* msgLog = nullptr;
 

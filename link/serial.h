@@ -2,6 +2,7 @@
 // output buffer that sends a frame in one write, and the link trace.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -21,7 +22,8 @@ extern std::uint8_t linkMode;  // 0 none, 1 serial port, 2 TCP
 extern int comIndex;           // 0-based index of the serial port last opened, -1 at start
 extern int comBaud;            // rate of the open serial port, 0 until one opened
 extern std::uint8_t modemLink; // 1 while the serial port leads to a modem
-extern std::uint8_t tcpConnecting;
+// Set by the TCP connect thread, read by the window thread and the transport.
+extern std::atomic<std::uint8_t> tcpConnecting;
 extern std::uint8_t msgLogOn;
 extern std::FILE* msgLog;
 
