@@ -592,8 +592,12 @@ int TfrmInstReadText::ChangeMeasureMode(int mode)
     if (!demoMode)
         lastACKstatus = ACK_NONE;
     const MeasureModeRecord record{{-1.0f, -1.0f, -1.0f}, mode};
-    setMeasureMode(record);
-    const int status = lastACKstatus;
+    const bool sent = setMeasureMode(record);
+    int status = lastACKstatus;
+    // Our own exchange fails only with a negative status; a status of 0 or more
+    // after a failure was left by the reader's exchange while this one waited.
+    if (!sent && status >= 0)
+        status = ACK_NONE;
     if (status == 0) {
         LabelMeasureMode->setText(QStringLiteral(". . ."));
     } else if (status == 1) {
@@ -621,7 +625,7 @@ void restoreNormalMode()
 void TfrmInstReadText::FormShow()
 {
     setCaption(std::to_string(instrumentVars.info.instSerNo) + " Measurements");
-    frmSelCon->Timer1->start();
+    frmSelCon->EnableTimer1();
     showExtraReadings(frmSelCon->AccessMode != 1);
     ButtonExit->setText(frmSelCon->AccessMode != 0 ? QStringLiteral("E&xit program") : QStringLiteral("E&xit menu"));
     EditUpdatePeriod->setText(QString::number(logSettings.updatePeriod));

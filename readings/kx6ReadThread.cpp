@@ -260,8 +260,13 @@ void ReadingsScheduler::readDue()
     if (now < nextReadTime)
         return;
     // A read that falls due while the previous one still runs is skipped.
-    if (!thread_.Busy.load(std::memory_order_acquire))
+    if (!thread_.Busy.load(std::memory_order_acquire)) {
+        // The read may have ended since the hand-over above: its record is
+        // taken now, before the reader writes Buffer again.
+        if (thread_.ReadCount.load(std::memory_order_acquire) != lastSeenReadCount)
+            handOver();
         guarded([this] { thread_.Start(); });
+    }
     lastReadTime = now;
     nextReadTime = now + READ_KEEPALIVE;
 }

@@ -16,6 +16,7 @@
 #include "link/requests.h"
 #include "link/serial.h"
 #include "platform/tcp_socket.h"
+#include "service/kx6ProgressBar.h"
 #include "service/kx6mainf.h"
 #include "service/kx6servicemenu.h"
 #include "tests/support/analyser_peer.h"
@@ -200,4 +201,31 @@ TEST_F(MeasureMode, ARequestThatNeverRanIsAFailureNotAnOlderStatus)
     EXPECT_EQ(texts(), std::vector<std::string>{"Couldn't set measure mode.\nTransmission failed: -0x  40"});
     EXPECT_FALSE(sentMode());
     EXPECT_EQ(w.measureModeSetting, 2);
+}
+
+// Stands in for the reader thread's exchange: while the mode request waits for
+// the link, a status frame of another transaction lands in lastACKstatus.
+class StatusWhileWaiting : public ProgressDisplay {
+public:
+    StatusWhileWaiting() { setProgressDisplay(this); }
+    ~StatusWhileWaiting() override { setProgressDisplay(frmProgressBar); }
+    void showBar() override {}
+    void advanceBar(int) override { lastACKstatus = 0; }
+    void hideBar() override {}
+    bool callerOwnsActiveWindow() override { return true; }
+};
+
+TEST_F(MeasureMode, ARequestThatNeverRanIsNotJudgedOnAnotherExchangesStatus)
+{
+    showWindow(0);
+    TfrmInstReadText& w = *frmInstReadText;
+    {
+        StatusWhileWaiting otherExchange;
+        TcomIO holder(0);
+        ASSERT_FALSE(holder.Wait(1000));
+        EXPECT_EQ(w.ChangeMeasureMode(1), 3);
+    }
+    EXPECT_EQ(texts(), std::vector<std::string>{"Couldn't set measure mode.\nTransmission failed: -0x  40"});
+    EXPECT_FALSE(sentMode());
+    EXPECT_EQ(w.measureModeSetting, 1);
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <ctime>
@@ -455,4 +456,35 @@ TEST_F(SchedulerTest, PausedTicksResetNothing)
     runUntil(211);
     EXPECT_EQ(reader.callTimes(), (Times{0, 200, 205, 210})) << "paced from the late read on";
     EXPECT_EQ(showReadingsAt, (Times{0, 200, 205, 210}));
+}
+
+TEST_F(SchedulerTest, ARecordFinishedJustBeforeADueStartIsHandedOverFirst)
+{
+    // Short reads against ticks run back to back, with the measurement window
+    // flickering so that every other tick makes a read due while the last one
+    // may still run. A record that finishes between the hand-over and the start
+    // must be taken before the reader is started again: each attempt then finds
+    // the one before it already handed over.
+    std::atomic<int> attempts{0};
+    std::atomic<int> startedEarly{0};
+    thread->Stop();
+    thread = std::make_unique<TReadingsThread>([&](ReadingsRecord& record) {
+        const int attempt = ++attempts;
+        if (attempt > 1 && vars->readings.gasConcInst[0] != static_cast<float>(attempt - 1))
+            ++startedEarly;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(attempt % 7);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        record.gasConcInst[0] = static_cast<float>(attempt);
+        return true;
+    });
+
+    for (int i = 0; i < 1000000 && startedEarly.load() == 0; ++i) {
+        textShown = i % 2 == 0;
+        scheduler().tick();
+        clockMs += 500;
+    }
+    settle();
+    EXPECT_EQ(startedEarly.load(), 0) << "the reader was started again before its record was handed over";
+    EXPECT_GT(attempts.load(), 200) << "the flickering window kept the reader going";
 }
