@@ -122,18 +122,18 @@ void TfrmInfoVar::ButtonReloadClick()
     int textMax;
     if (compareFirmwareVersion(info.progVer, FW_6_1F1_6) >= 0) {
         serialMax = 2147483647u;
-        Edit1->setMaxLength(10);
+        setTypingLimit(Edit1, 10);
         textMax = 32;
     } else {
         serialMax = compareFirmwareVersion(info.progVer, FW_6_1F1_5) == 0 ? 65535u : 32767u;
-        Edit1->setMaxLength(5);
+        setTypingLimit(Edit1, 5);
         textMax = 16;
     }
-    Edit2->setMaxLength(16);
-    Edit3->setMaxLength(textMax);
-    Edit4->setMaxLength(textMax);
-    Edit5->setMaxLength(textMax);
-    Edit6->setMaxLength(16);
+    setTypingLimit(Edit2, 16);
+    setTypingLimit(Edit3, textMax);
+    setTypingLimit(Edit4, textMax);
+    setTypingLimit(Edit5, textMax);
+    setTypingLimit(Edit6, 16);
     const QString limit = QStringLiteral("(max %1 chars)").arg(textMax);
     Label15->setText(QStringLiteral("(max 16 chars)"));
     Label16->setText(limit);
@@ -144,31 +144,31 @@ void TfrmInfoVar::ButtonReloadClick()
     std::snprintf(text, sizeof text, "Instrument serial no. [0-%lu]", static_cast<unsigned long>(serialMax));
     Label1->setText(toQ(text));
 
-    Edit7->setMaxLength(30);
-    Edit8->setMaxLength(16);
-    Edit9->setMaxLength(16);
-    Edit10->setMaxLength(10);
-    Edit11->setMaxLength(16);
-    Edit12->setMaxLength(16);
+    setTypingLimit(Edit7, 30);
+    setTypingLimit(Edit8, 16);
+    setTypingLimit(Edit9, 16);
+    setTypingLimit(Edit10, 10);
+    setTypingLimit(Edit11, 16);
+    setTypingLimit(Edit12, 16);
 
     setEditText(Edit1, "%lu", static_cast<unsigned long>(info.instSerNo));
-    Edit2->setText(toQ(info.passw));
-    Edit3->setText(toQ(info.laserID));
-    Edit4->setText(toQ(info.verName));
-    Edit5->setText(toQ(info.progVer));
-    Edit6->setText(toQ(info.calSign));
+    setWholeText(Edit2, toQ(info.passw));
+    setWholeText(Edit3, toQ(info.laserID));
+    setWholeText(Edit4, toQ(info.verName));
+    setWholeText(Edit5, toQ(info.progVer));
+    setWholeText(Edit6, toQ(info.calSign));
     {
         const QSignalBlocker blockDate(DateTimePicker1);
         const QSignalBlocker blockTime(DateTimePicker2);
         DateTimePicker1->setDate(ANALYSER_EPOCH.addDays(info.calTime / 86400));
         DateTimePicker2->setTime(QTime(0, 0).addSecs(static_cast<int>(info.calTime % 86400)));
     }
-    Edit7->setText(toQ(info.modemStr));
-    Edit8->setText(toQ(info.IP.address));
-    Edit9->setText(toQ(info.IP.netmask));
+    setWholeText(Edit7, toQ(info.modemStr));
+    setWholeText(Edit8, toQ(info.IP.address));
+    setWholeText(Edit9, toQ(info.IP.netmask));
     setEditText(Edit10, "%i", static_cast<int>(info.IP.AOportNo));
-    Edit11->setText(toQ(info.IP.gateway));
-    Edit12->setText(toQ(info.IP.DHCPaddr));
+    setWholeText(Edit11, toQ(info.IP.gateway));
+    setWholeText(Edit12, toQ(info.IP.DHCPaddr));
     CheckBox1->setChecked(info.IP.useDHCP != 0);
     CheckBoxClick();
 

@@ -5,7 +5,9 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVariant>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -26,8 +28,44 @@ void setEditText(QLineEdit* edit, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    edit->setText(formatText(format, args));
+    setWholeText(edit, formatText(format, args));
     va_end(args);
+}
+
+namespace {
+
+const char* const TYPING_LIMIT = "typingLimit";
+
+void fitTypingLimit(QLineEdit* edit)
+{
+    const QVariant limit = edit->property(TYPING_LIMIT);
+    if (!limit.isValid())
+        return;
+    const int wanted = std::max(limit.toInt(), static_cast<int>(edit->text().size()));
+    if (wanted == edit->maxLength())
+        return;
+    // Qt resets the cursor when the limit changes.
+    const int cursor = edit->cursorPosition();
+    edit->setMaxLength(wanted);
+    edit->setCursorPosition(cursor);
+}
+
+}  // namespace
+
+void setTypingLimit(QLineEdit* edit, int limit)
+{
+    if (!edit->property(TYPING_LIMIT).isValid())
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { fitTypingLimit(edit); });
+    edit->setProperty(TYPING_LIMIT, limit);
+    edit->setMaxLength(std::max(limit, static_cast<int>(edit->text().size())));
+}
+
+void setWholeText(QLineEdit* edit, const QString& text)
+{
+    if (text.size() > edit->maxLength())
+        edit->setMaxLength(static_cast<int>(text.size()));
+    edit->setText(text);
+    fitTypingLimit(edit);
 }
 
 std::string serialCaption(const char* suffix)

@@ -17,6 +17,7 @@ class QDateTimeEdit;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
+class QString;
 
 // Copies a text into a fixed character field, cut at the field's capacity.
 template <std::size_t N>
@@ -27,9 +28,17 @@ void assignString(char (&field)[N], const std::string& text)
     field[n] = '\0';
 }
 
-// The edit's text as 8-bit bytes.
+// The edit's text as 8-bit bytes; setEditText keeps it whole (setWholeText).
 std::string editText(const QLineEdit* edit);
 void setEditText(QLineEdit* edit, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// A limit that holds back the user's typing only, as the analyser's longer
+// texts must survive a fill and an update unchanged: QLineEdit's own limit also
+// cuts a text set from code. A longer text raises the edit's limit to its
+// length, and the limit follows it down as the user shortens it.
+void setTypingLimit(QLineEdit* edit, int limit);
+// setText that keeps the whole text whatever the typing limit.
+void setWholeText(QLineEdit* edit, const QString& text);
 
 // The serial number of the image ("%lu") followed by the suffix.
 std::string serialCaption(const char* suffix);

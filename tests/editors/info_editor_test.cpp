@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimeEdit>
+#include <QTest>
 
 #include <cstring>
 
@@ -128,6 +129,39 @@ TEST_F(InfoEditor, UpdateSendsTheEditedGroupAndNotifies)
     EXPECT_TRUE(sameInfo(instrumentVars.info, expected));
     EXPECT_EQ(texts(), std::vector<std::string>{"Info variables updated successfully"});
     EXPECT_FALSE(f.changed);
+}
+
+TEST_F(InfoEditor, TheLimitsHoldBackTypingButNeverCutWhatTheAnalyserHolds)
+{
+    InfoVars& info = peer->vars.info;
+    std::strcpy(info.progVer, "KX6 firmware #6.1e4");  // 19 characters, limit 16
+    std::strcpy(info.laserID, "LD 1578nm batch 0042");
+    info.instSerNo = 123456;  // six digits, limit 5
+    info.IP.AOportNo = -1000000000;  // eleven characters, limit 10
+    instrumentVars.info = info;
+    showEditor();
+    TfrmInfoVar& f = *frmInfoVar;
+    EXPECT_EQ(f.Edit5->text(), "KX6 firmware #6.1e4");
+    EXPECT_EQ(f.Edit3->text(), "LD 1578nm batch 0042");
+    EXPECT_EQ(f.Edit1->text(), "123456");
+    EXPECT_EQ(f.Edit10->text(), "-1000000000");
+
+    f.ButtonUpdateClick();
+    ASSERT_TRUE(sentInfo());
+    EXPECT_TRUE(sameInfo(*sentInfo(), info));
+    EXPECT_STREQ(instrumentVars.info.progVer, "KX6 firmware #6.1e4");
+
+    // Typing stops at the limit; a longer text only shrinks until it fits.
+    QTest::keyClicks(f.Edit6, "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(f.Edit6->text(), "ABABCDEFGHIJKLMN");
+    f.Edit3->setFocus();
+    f.Edit3->end(false);
+    QTest::keyClicks(f.Edit3, "x");
+    EXPECT_EQ(f.Edit3->text(), "LD 1578nm batch 0042");
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(f.Edit3, Qt::Key_Backspace);
+    QTest::keyClicks(f.Edit3, "xyz");
+    EXPECT_EQ(f.Edit3->text(), "LD 1578nm batcxy");
 }
 
 TEST_F(InfoEditor, FailedTransfersAlertAndTheWindowStaysUsable)
