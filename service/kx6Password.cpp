@@ -33,6 +33,8 @@ TfrmPassword::TfrmPassword(QWidget* parent) : TForm(parent)
     Label1->setGeometry(48, 108, 200, 20);
     EditPassword = new QLineEdit(this);
     EditPassword->setEchoMode(QLineEdit::Password);
+    // The style's own mask character would be a bullet.
+    EditPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     EditPassword->setGeometry(48, 132, 190, 26);
     ButtonAdvanced = new QPushButton(QStringLiteral("&Advanced mode"), this);
     ButtonAdvanced->setGeometry(48, 184, 190, 34);
@@ -61,7 +63,7 @@ void TfrmPassword::FormCreate()
 void TfrmPassword::FormShow()
 {
     setCaption(AppCaption + std::to_string(instrumentVars.info.instSerNo));
-    frmSelCon->Timer1->start();
+    frmSelCon->EnableTimer1();
 }
 
 void TfrmPassword::ButtonAdvancedClick()

@@ -389,6 +389,12 @@ void TfrmSelCon::Timer1Timer()
     readingsTick(*ReadingsThread);
 }
 
+void TfrmSelCon::EnableTimer1()
+{
+    if (!Timer1->isActive())
+        Timer1->start();
+}
+
 void TfrmSelCon::CSError(int code)
 {
     platform::MessageBoxRequest request;

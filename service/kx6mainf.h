@@ -32,6 +32,8 @@ public:
     void Button4Click();  // demo
     bool FormShortCut(int key, Qt::KeyboardModifiers modifiers) override;
     void Timer1Timer();
+    // Switches the readings timer on; one already running keeps its rhythm.
+    void EnableTimer1();
     // The socket's error hook.
     void CSError(int code);
 

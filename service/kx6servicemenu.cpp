@@ -80,7 +80,7 @@ TfrmServiceMenu::TfrmServiceMenu(QWidget* parent) : TForm(parent)
 
 void TfrmServiceMenu::FormShow()
 {
-    frmSelCon->Timer1->start();
+    frmSelCon->EnableTimer1();
 }
 
 void TfrmServiceMenu::Button1Click()

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -282,6 +283,11 @@ TEST_F(LanRoad, SilentAnalyserAndRefusedConnection)
     for (const auto& t : shown)
         failedToConnect |= t.find("\nFailed to connect!") != std::string::npos;
     EXPECT_TRUE(failedToConnect);
+    // The socket's own box comes first: a plain one with the system's code.
+    const auto boxes = sink.boxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.front().text, "WinSock error " + std::to_string(ECONNREFUSED));
+    EXPECT_EQ(boxes.front().icon, platform::BoxIcon::None);
     EXPECT_EQ(frmTCPCon->ButtonConnect->text(), "Connect");
     EXPECT_TRUE(frmTCPCon->ButtonConnect->isEnabled());
     EXPECT_TRUE(frmTCPCon->Edit1->isEnabled());

@@ -51,6 +51,8 @@ TEST_F(Login, ShowingThePasswordWindowCaptionsItAndStartsTheTimer)
     EXPECT_TRUE(frmSelCon->Timer1->isActive());
     EXPECT_EQ(frmPassword->EditPassword->echoMode(), QLineEdit::Password);
     EXPECT_EQ(frmSelCon->AccessMode, 3);
+    type("ab");
+    EXPECT_EQ(frmPassword->EditPassword->displayText(), QStringLiteral("**"));  // not the style's bullet
 }
 
 TEST_F(Login, OnlyTheExactPasswordOpensTheServiceMenu)
