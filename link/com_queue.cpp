@@ -99,8 +99,10 @@ bool TcomIO::Wait(int ms)
     if (!isHead())
         traceLink("COM: Wait %d\n", id);
     while (!isHead() && ms > 0) {
-        if (showProgress)
-            progressStep(1);
+        // Our own bar: the head may be a worker's transaction that shows none.
+        ProgressDisplay* display = progressDisplay.load();
+        if (showProgress && display)
+            display->advanceBar(1);
         platform::sleepMs(100);
         ms -= 100;
     }
@@ -115,7 +117,9 @@ TcomIO::~TcomIO()
     ProgressDisplay* display = progressDisplay.load();
     if (head && showProgress && display)
         display->hideBar();
-    if (com.flags != 0)
+    // The ring belongs to the head: a waiter reading its flags would race the
+    // owner's reads, and it resets no ring.
+    if (head && com.flags != 0)
         traceLink("COM-error=%x\n-->initInputBuffer(&com)\n", com.flags);
     // Only the head touches the link, so the drain needs no lock; doing it
     // outside ComLock keeps a socket error's box from ever showing under it.

@@ -140,6 +140,40 @@ TEST(ComQueue, OnlyWindowThreadTransactionsDriveTheProgressBar)
     }
 }
 
+// The window thread waiting behind a worker's transaction moves its own bar
+// on every poll, whoever holds the link.
+TEST(ComQueue, AWindowThreadWaiterAdvancesItsBarWhileAWorkerOwnsTheLink)
+{
+    class MainThreadDisplay : public CountingDisplay {
+    public:
+        MainThreadDisplay() : CountingDisplay(true) {}
+        bool callerOwnsActiveWindow() override { return std::this_thread::get_id() == main_; }
+
+    private:
+        std::thread::id main_ = std::this_thread::get_id();
+    };
+    MainThreadDisplay display;
+    std::atomic<bool> workerOwns{false};
+    std::thread worker([&] {
+        TcomIO t(30);
+        EXPECT_FALSE(t.showProgress);
+        ASSERT_FALSE(t.Wait(10000));
+        workerOwns = true;
+        platform::sleepMs(600);
+    });
+    while (!workerOwns)
+        platform::sleepMs(5);
+    {
+        TcomIO waiter(34);
+        EXPECT_TRUE(waiter.showProgress);
+        EXPECT_FALSE(waiter.Wait(10000));
+        EXPECT_GE(display.steps, 3);
+    }
+    worker.join();
+    EXPECT_EQ(display.shown, 1);
+    EXPECT_EQ(display.hidden, 1);
+}
+
 TEST(ProgressBar, StepsWrapToTwoAtTheEnd)
 {
     TfrmProgressBar bar;
