@@ -19,8 +19,8 @@
 char lineBuf[LINE_BUF_SIZE];
 std::uint16_t txCRC = 0;
 std::uint16_t rxCRC = 0;
-int frameError = 0;
-int lastACKstatus = 0;
+thread_local int frameError = 0;
+thread_local int lastACKstatus = 0;
 
 // ---------------------------------------------------------------------------
 // CRC-16/XMODEM

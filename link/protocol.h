@@ -52,8 +52,10 @@ extern const FrameCodec* currentCodec;
 extern char lineBuf[LINE_BUF_SIZE];
 extern std::uint16_t txCRC;  // putLine adds every sent line to it
 extern std::uint16_t rxCRC;
-extern int frameError;
-extern int lastACKstatus;
+// Per thread: the window thread reads the outcome of its own last exchange,
+// not one the readings thread has made since.
+extern thread_local int frameError;
+extern thread_local int lastACKstatus;
 
 // CRC-16/XMODEM continued from start over count bytes.
 std::uint16_t crc16(const void* data, std::size_t count, std::uint16_t start);
