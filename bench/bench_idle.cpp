@@ -51,9 +51,7 @@ int main(int argc, char** argv)
 
     AnalyserPeer peer;
     createAllForms();
-    CS().host = "127.0.0.1";
-    CS().port = peer.port();
-    openTcpLink();
+    openTcpLinkTo(peer);
     const int bits = readAllVariables(instrumentVars);
     if (bits != 0) {
         std::printf("reading the fake analyser failed: 0x%x\n", bits);

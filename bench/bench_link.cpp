@@ -56,9 +56,7 @@ void pacedWholeSetRead(int baud)
 void readingsRate()
 {
     AnalyserPeer peer;
-    CS().host = "127.0.0.1";
-    CS().port = peer.port();
-    openTcpLink();
+    openTcpLinkTo(peer);
     ReadingsRecord readings{};
     int done = 0;
     int failed = 0;

@@ -14,9 +14,7 @@ void EditorTest::SetUp()
     demoMode = 0;
     comBaudIndex = 0;
     peer = std::make_unique<AnalyserPeer>();
-    CS().host = "127.0.0.1";
-    CS().port = peer->port();
-    openTcpLink();
+    openTcpLinkTo(*peer);
     ASSERT_TRUE(CS().active());
     instrumentVars = peer->vars;
     AppCaption = " KX6 service ";

@@ -29,9 +29,7 @@ protected:
             std::lock_guard<std::mutex> lock(peer->mutex());
             peer->vars = instrumentVars;
         }
-        CS().host = "127.0.0.1";
-        CS().port = peer->port();
-        openTcpLink();
+        openTcpLinkTo(*peer);
         ASSERT_TRUE(CS().active());
     }
 

@@ -36,9 +36,7 @@ protected:
         demoMode = 0;
         comBaudIndex = 0;
         peer = std::make_unique<AnalyserPeer>();
-        CS().host = "127.0.0.1";
-        CS().port = peer->port();
-        openTcpLink();
+        openTcpLinkTo(*peer);
         ASSERT_TRUE(CS().active());
     }
 

@@ -38,9 +38,7 @@ class LinkRelease : public testing::Test {
 protected:
     void SetUp() override
     {
-        CS().host = "127.0.0.1";
-        CS().port = peer.port();
-        openTcpLink();
+        openTcpLinkTo(peer);
         ASSERT_TRUE(peer.link().waitForConnections(1, 2000));
     }
     void TearDown() override { closeLink(); }

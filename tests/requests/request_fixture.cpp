@@ -15,9 +15,7 @@ void PeerLink::open(LinkKind kind)
     comBaudIndex = 0;
     if (kind == LinkKind::Tcp) {
         peer = std::make_unique<AnalyserPeer>();
-        CS().host = "127.0.0.1";
-        CS().port = peer->port();
-        openTcpLink();
+        openTcpLinkTo(*peer);
         ASSERT_TRUE(CS().active());
     } else {
         pty = std::make_unique<Pty>();

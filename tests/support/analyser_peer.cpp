@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "link/requests.h"
+#include "link/serial.h"
 #include "platform/serial_port.h"
+#include "platform/tcp_socket.h"
 #include "pty.h"
 
 using fakeframes::Lines;
@@ -243,6 +245,13 @@ std::string AnalyserPeer::reply(int code, const Lines& f)
         // Plain commands: 11, 13, 14, 15, 16, 17, 18, 61, 70, 71 and anything unknown.
         return status(commandStatus_);
     }
+}
+
+void openTcpLinkTo(const AnalyserPeer& peer)
+{
+    CS().host = "127.0.0.1";
+    CS().port = peer.port();
+    openTcpLink();
 }
 
 void fillPlausibleImage(InstrumentVars& vars, int mainMode)

@@ -101,5 +101,8 @@ private:
     int onlyAtBaud_ = 0;
 };
 
+// Makes the TCP link of the program lead to the peer and opens it.
+void openTcpLinkTo(const AnalyserPeer& peer);
+
 // A plausible three-line analyser image with a compatible firmware text.
 void fillPlausibleImage(InstrumentVars& vars, int mainMode = 3);
