@@ -196,3 +196,27 @@ ScopedLocale::~ScopedLocale()
     if (!previous_.empty())
         std::setlocale(LC_ALL, previous_.c_str());
 }
+
+std::string missingLocaleText(const char* name)
+{
+    return std::string("locale ") + name + " is not installed; scripts/setup.sh generates it (package locales)";
+}
+
+std::vector<int> allFrameCodes()
+{
+    std::vector<int> codes;
+    for (const auto& c : frameCases())
+        codes.push_back(c->code);
+    return codes;
+}
+
+std::string localeName(const ::testing::TestParamInfo<const char*>& info)
+{
+    return std::strcmp(info.param, "C") == 0 ? "C" : "DecimalComma";
+}
+
+std::string frameLocaleName(const ::testing::TestParamInfo<std::tuple<int, const char*>>& info)
+{
+    return frameCase(std::get<0>(info.param)).name +
+           (std::strcmp(std::get<1>(info.param), "C") == 0 ? "_C" : "_DecimalComma");
+}

@@ -2,6 +2,10 @@
 // mapping, behind one interface, so that the frame tests run as tables.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <tuple>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,3 +60,13 @@ private:
 
 // The locales the codec tests run under: the C locale and a decimal-comma one.
 inline const char* const kDecimalCommaLocale = "de_DE.UTF-8";
+
+// Why a test under a locale is skipped.
+std::string missingLocaleText(const char* name);
+
+// The code of every frame case, in table order.
+std::vector<int> allFrameCodes();
+
+// Test names: "C" or "DecimalComma"; a frame case's name with "_C" or "_DecimalComma".
+std::string localeName(const ::testing::TestParamInfo<const char*>& info);
+std::string frameLocaleName(const ::testing::TestParamInfo<std::tuple<int, const char*>>& info);

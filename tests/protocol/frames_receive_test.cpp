@@ -23,8 +23,7 @@ protected:
     {
         locale_ = std::make_unique<ScopedLocale>(std::get<1>(GetParam()));
         if (!locale_->active())
-            GTEST_SKIP() << "locale " << std::get<1>(GetParam())
-                         << " is not installed; scripts/setup.sh generates it (package locales)";
+            GTEST_SKIP() << missingLocaleText(std::get<1>(GetParam()));
         closeLink();
         resetInputRing();
     }
@@ -112,24 +111,10 @@ TEST_P(FrameReceiveTest, EmptyLinesKeepTheCallersValues)
     EXPECT_EQ(out.after, expected);
 }
 
-std::string paramName(const ::testing::TestParamInfo<Param>& info)
-{
-    return frameCase(std::get<0>(info.param)).name +
-           (std::strcmp(std::get<1>(info.param), "C") == 0 ? "_C" : "_DecimalComma");
-}
-
-std::vector<int> allCodes()
-{
-    std::vector<int> codes;
-    for (const auto& c : frameCases())
-        codes.push_back(c->code);
-    return codes;
-}
-
 INSTANTIATE_TEST_SUITE_P(AllFrames, FrameReceiveTest,
-                         ::testing::Combine(::testing::ValuesIn(allCodes()),
+                         ::testing::Combine(::testing::ValuesIn(allFrameCodes()),
                                             ::testing::Values("C", kDecimalCommaLocale)),
-                         paramName);
+                         frameLocaleName);
 
 // ---------------------------------------------------------------------------
 // Single frames with a rule of their own

@@ -29,8 +29,7 @@ protected:
     {
         locale_ = std::make_unique<ScopedLocale>(GetParam());
         if (!locale_->active())
-            GTEST_SKIP() << "locale " << GetParam()
-                         << " is not installed; scripts/setup.sh generates it (package locales)";
+            GTEST_SKIP() << missingLocaleText(GetParam());
         closeLink();
         resetInputRing();
     }
@@ -40,11 +39,6 @@ protected:
 
     std::unique_ptr<ScopedLocale> locale_;
 };
-
-std::string localeName(const ::testing::TestParamInfo<const char*>& info)
-{
-    return std::strcmp(info.param, "C") == 0 ? "C" : "DecimalComma";
-}
 
 #define KX_LOCALE_SUITE(suite) \
     INSTANTIATE_TEST_SUITE_P(Locales, suite, ::testing::Values("C", kDecimalCommaLocale), localeName)

@@ -109,15 +109,7 @@ TEST_P(RobustnessTest, OverLongLines)
     }
 }
 
-std::vector<int> allCodes()
-{
-    std::vector<int> codes;
-    for (const auto& c : frameCases())
-        codes.push_back(c->code);
-    return codes;
-}
-
-INSTANTIATE_TEST_SUITE_P(AllFrames, RobustnessTest, ::testing::ValuesIn(allCodes()),
+INSTANTIATE_TEST_SUITE_P(AllFrames, RobustnessTest, ::testing::ValuesIn(allFrameCodes()),
                          [](const ::testing::TestParamInfo<int>& info) { return frameCase(info.param).name; });
 
 }  // namespace

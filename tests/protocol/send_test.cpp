@@ -66,8 +66,7 @@ protected:
     {
         locale_ = std::make_unique<ScopedLocale>(GetParam());
         if (!locale_->active())
-            GTEST_SKIP() << "locale " << GetParam()
-                         << " is not installed; scripts/setup.sh generates it (package locales)";
+            GTEST_SKIP() << missingLocaleText(GetParam());
         link_ = std::make_unique<SendLink>();
         ASSERT_TRUE(link_->opened()) << "openComPort on the pseudo-terminal failed";
     }
@@ -76,11 +75,6 @@ protected:
     std::unique_ptr<ScopedLocale> locale_;
     std::unique_ptr<SendLink> link_;
 };
-
-std::string localeName(const ::testing::TestParamInfo<const char*>& info)
-{
-    return std::strcmp(info.param, "C") == 0 ? "C" : "DecimalComma";
-}
 
 TEST_P(SendTest, RequestAndStatusFramesOfTheWorkedExamples)
 {
@@ -197,8 +191,7 @@ protected:
     {
         locale_ = std::make_unique<ScopedLocale>(std::get<1>(GetParam()));
         if (!locale_->active())
-            GTEST_SKIP() << "locale " << std::get<1>(GetParam())
-                         << " is not installed; scripts/setup.sh generates it (package locales)";
+            GTEST_SKIP() << missingLocaleText(std::get<1>(GetParam()));
         link_ = std::make_unique<SendLink>();
         ASSERT_TRUE(link_->opened()) << "openComPort on the pseudo-terminal failed";
     }
@@ -226,24 +219,10 @@ TEST_P(FrameSendTest, ProductFrameDecodesToTheSameValuesInTheFake)
     }
 }
 
-std::string paramName(const ::testing::TestParamInfo<Param>& info)
-{
-    return frameCase(std::get<0>(info.param)).name +
-           (std::strcmp(std::get<1>(info.param), "C") == 0 ? "_C" : "_DecimalComma");
-}
-
-std::vector<int> allCodes()
-{
-    std::vector<int> codes;
-    for (const auto& c : frameCases())
-        codes.push_back(c->code);
-    return codes;
-}
-
 INSTANTIATE_TEST_SUITE_P(AllFrames, FrameSendTest,
-                         ::testing::Combine(::testing::ValuesIn(allCodes()),
+                         ::testing::Combine(::testing::ValuesIn(allFrameCodes()),
                                             ::testing::Values("C", kDecimalCommaLocale)),
-                         paramName);
+                         frameLocaleName);
 
 // ---------------------------------------------------------------------------
 
