@@ -2,7 +2,6 @@
 
 #include "data/readings_file.h"
 #include "data/settings_file.h"
-#include "link/requests.h"
 
 namespace {
 
@@ -56,11 +55,11 @@ bool demoGetReadings(const std::string& path, ReadingsRecord& record)
     return loadReadingsFile(path, record) == 0;
 }
 
-bool demoGetBackground(const std::string& path, float backgr[SPECTRUM_POINTS])
+bool demoGetBackground(const std::string& path, ReadingsRecord& record, float backgr[SPECTRUM_POINTS])
 {
-    if (loadReadingsFile(path, backgroundRecord) != 0)
+    if (loadReadingsFile(path, record) != 0)
         return false;
-    copyBackground(backgroundRecord, backgr);
+    copyBackground(record, backgr);
     return true;
 }
 

@@ -25,9 +25,9 @@ bool demoGetGasline(const std::string& path, GaslineVars& gasline);
 // when it was complete; record holds what was parsed in every case.
 bool demoGetReadings(const std::string& path, ReadingsRecord& record);
 
-// getBackground: the readings file into backgroundRecord; when complete, its
-// background column into backgr and true.
-bool demoGetBackground(const std::string& path, float backgr[SPECTRUM_POINTS]);
+// getBackground: the readings file into record (the request layer's
+// background record); when complete, its background column into backgr and true.
+bool demoGetBackground(const std::string& path, ReadingsRecord& record, float backgr[SPECTRUM_POINTS]);
 
 // readAllVariables: 0x400 when the settings file gave no line, plus the
 // readings file's result shifted left by 11 (0x800 missing, 0x1000 empty or

@@ -8,7 +8,6 @@
 #include "data/c_locale.h"
 #include "data/file_text.h"
 #include "data/settings_file.h"
-#include "link/requests.h"
 
 namespace {
 
@@ -274,17 +273,15 @@ void extrapolateFirstRows(ReadingsRecord& r)
 
 }  // namespace
 
-bool writeReadingsFile(const std::string& path, const ReadingsRecord& r, const InstrumentVars& vars)
+bool writeReadingsFile(const std::string& path, const ReadingsRecord& r, const InstrumentVars& vars,
+                       std::optional<std::uint32_t> instrumentTime)
 {
     const int n = lineCount(vars.settings);
     std::FILE* file = std::fopen(path.c_str(), "ab");
     if (!file)
         return false;
-    std::uint32_t clock = 0;
-    const bool clockRead = getInstrumentTime(clock);
-
     put(file, "#PC-time:  %s\n", filetext::pcTimeText(std::time(nullptr)).c_str());
-    put(file, "#Monitor-time: %s\n", clockRead ? formatInstrumentTime(clock) : "");
+    put(file, "#Monitor-time: %s\n", instrumentTime ? formatInstrumentTime(*instrumentTime) : "");
     put(file, "#Instrument Nr.   %d\n", static_cast<int>(vars.info.instSerNo));
     put(file, "#opticalPath (meter)  %8.3f\n", vars.config.measureLength);
     put(file, "#gasTemperature (C)   %8.2f\n", r.gasTemperature - 273.0f);

@@ -3,18 +3,18 @@
 // snapshot; reading takes the last snapshot.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "data/instrument_vars.h"
 
-// Appends one snapshot of record, laid out for the gas lines of vars. False
-// when the file does not open. The main mode is checked first: lineCount's
-// error leaves before anything is opened. Reads the analyser clock.
-bool writeReadingsFile(const std::string& path, const ReadingsRecord& record, const InstrumentVars& vars);
-
-// Fetches readings with spectrum and appends them: 0 written, 1 no readings
-// obtained (nothing written), 2 the file did not open.
-int downloadReadingsFile(const std::string& path, const InstrumentVars& vars);
+// Appends one snapshot of record, laid out for the gas lines of vars, with
+// the analyser clock as the caller read it (none: the clock did not answer).
+// False when the file does not open. The main mode is checked first:
+// lineCount's error leaves before anything is opened.
+bool writeReadingsFile(const std::string& path, const ReadingsRecord& record, const InstrumentVars& vars,
+                       std::optional<std::uint32_t> instrumentTime);
 
 // Reads a readings file into record, which is not cleared first: 0 complete,
 // 1 the file does not open, 2 empty or incomplete (the lines read are stored).

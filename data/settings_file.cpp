@@ -8,7 +8,6 @@
 #include "data/enums.h"
 #include "data/c_locale.h"
 #include "data/file_text.h"
-#include "link/requests.h"
 
 #if __has_include("data/firmware.h")
 #include "data/firmware.h"
@@ -922,7 +921,8 @@ int loadSettingsFile(const std::string& path, InstrumentVars& vars)
     return count;
 }
 
-bool writeSettingsFile(const std::string& path, const InstrumentVars& vars)
+bool writeSettingsFile(const std::string& path, const InstrumentVars& vars,
+                       std::optional<std::uint32_t> instrumentTime)
 {
     const int lines = lineCount(vars.settings);
     std::FILE* f = std::fopen(path.c_str(), "ab");
@@ -931,13 +931,11 @@ bool writeSettingsFile(const std::string& path, const InstrumentVars& vars)
     parseFirmwareVersion(text(vars.info.progVer).c_str(), nullptr);
     const bool twoAlarms = compareNoCase(firmwareVersionNow().c_str(), "6.1e1") >= 0;
 
-    std::uint32_t clock = 0;
-    const bool clockRead = getInstrumentTime(clock);
     const char* version = nullptr;
     programVersion(&version);
 
     line(f, "# PC-time:  %s", filetext::pcTimeText(std::time(nullptr)).c_str());
-    line(f, "# Monitor-time: %s", clockRead ? formatInstrumentTime(clock) : "");
+    line(f, "# Monitor-time: %s", instrumentTime ? formatInstrumentTime(*instrumentTime) : "");
     line(f, "# ServiceProg = 6.%s", version ? version : "");
     emptyLine(f);
     writeInfo(f, vars.info);

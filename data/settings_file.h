@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "data/instrument_vars.h"
@@ -21,10 +22,12 @@ extern std::mutex fileVersionMutex;
 // Sets both texts (cut to FILE_VERSION_MAX).
 void setFileVersions(const char* firmware, const char* program);
 
-// Appends one block for vars. False when the file does not open for
-// appending. The main mode is checked first: lineCount's error leaves before
-// anything is opened. Reads the analyser clock for the header.
-bool writeSettingsFile(const std::string& path, const InstrumentVars& vars);
+// Appends one block for vars, its header with the analyser clock as the caller
+// read it (none: the clock did not answer). False when the file does not open
+// for appending. The main mode is checked first: lineCount's error leaves
+// before anything is opened.
+bool writeSettingsFile(const std::string& path, const InstrumentVars& vars,
+                       std::optional<std::uint32_t> instrumentTime);
 
 // Applies every acceptable line of the file to vars; the number of accepted
 // lines, -1 when the file does not open.

@@ -314,7 +314,7 @@ bool recordBackground()
 bool getBackground(float backgr[SPECTRUM_POINTS])
 {
     if (demoMode)
-        return demoGetBackground(demoReadingsFile, backgr);
+        return demoGetBackground(demoReadingsFile, backgroundRecord, backgr);
     const bool ok = getTransaction(CMD_GET_BACKGR,
                                    [] { return xferBackgroundFrame(receiveCodec, backgroundRecord.spectrum); });
     if (ok)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "data/instrument_vars.h"
@@ -83,6 +84,11 @@ bool getReadingsSpectrum(ReadingsRecord& readings);
 bool getErrorLog(ErrorLogRecord& log);
 bool setInstrumentTime(const std::uint32_t& time);
 bool getInstrumentTime(std::uint32_t& time);
+// The analyser clock for a file header; none when it did not answer.
+std::optional<std::uint32_t> instrumentTimeNow();
+// Fetches readings with spectrum and appends them to a readings file:
+// 0 written, 1 no readings obtained (nothing written), 2 the file did not open.
+int downloadReadingsFile(const std::string& path, const InstrumentVars& vars);
 bool putCalibration(const CalibrationRequest& request);
 bool recordBackground();
 bool getBackground(float backgr[SPECTRUM_POINTS]);

@@ -159,12 +159,12 @@ TEST_F(Demo, TheFileIsReadAnewForEveryRequest)
 {
     const std::string file = path("live.set");
     InstrumentVars image = sampleImage(0);
-    ASSERT_TRUE(writeSettingsFile(file, image));
+    ASSERT_TRUE(writeSettingsFile(file, image, DEMO_INSTRUMENT_TIME));
     SettingsVars settings{};
     ASSERT_TRUE(demoGetSettings(file, settings));
     EXPECT_EQ(settings.laserDC, 120);
     image.settings.laserDC = 121;
-    ASSERT_TRUE(writeSettingsFile(file, image));  // a second block
+    ASSERT_TRUE(writeSettingsFile(file, image, DEMO_INSTRUMENT_TIME));  // a second block
     ASSERT_TRUE(demoGetSettings(file, settings));
     EXPECT_EQ(settings.laserDC, 121);
 }
@@ -186,9 +186,10 @@ TEST_F(Demo, ReadingsAndBackground)
     float backgr[SPECTRUM_POINTS];
     for (float& b : backgr)
         b = -1.0f;
-    EXPECT_FALSE(demoGetBackground(incomplete, backgr));
+    ReadingsRecord background{};
+    EXPECT_FALSE(demoGetBackground(incomplete, background, backgr));
     EXPECT_EQ(backgr[10], -1.0f);
-    EXPECT_TRUE(demoGetBackground(shippedReadings, backgr));
+    EXPECT_TRUE(demoGetBackground(shippedReadings, background, backgr));
     for (int k = 0; k < SPECTRUM_POINTS; ++k)
         EXPECT_EQ(backgr[k], record.spectrum[k].backgr) << k;
 }

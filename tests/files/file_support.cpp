@@ -289,12 +289,9 @@ void expectSameAsFile(const std::string& produced, const std::string& path)
 
 void makeDemoFiles(const std::string& settingsPath, const std::string& readingsPath)
 {
-    const std::uint8_t savedDemoMode = demoMode;
-    demoMode = 1;  // the headers carry the demo clock
     const InstrumentVars image = sampleImage(3);
-    writeSettingsFile(settingsPath, image);
-    writeReadingsFile(readingsPath, sampleReadings(), image);
-    demoMode = savedDemoMode;
+    writeSettingsFile(settingsPath, image, DEMO_INSTRUMENT_TIME);
+    writeReadingsFile(readingsPath, sampleReadings(), image, DEMO_INSTRUMENT_TIME);
 }
 
 void FileTest::SetUp()

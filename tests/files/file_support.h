@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/demo.h"
 #include "data/instrument_vars.h"
 
 namespace filetest {

@@ -38,8 +38,8 @@ protected:
         const std::string set = path((std::string(name) + ".set").c_str());
         const std::string rea = path((std::string(name) + ".rea").c_str());
         const InstrumentVars image = sampleImage(6);
-        EXPECT_TRUE(writeSettingsFile(set, image));
-        EXPECT_TRUE(writeReadingsFile(rea, sampleReadings(), image));
+        EXPECT_TRUE(writeSettingsFile(set, image, DEMO_INSTRUMENT_TIME));
+        EXPECT_TRUE(writeReadingsFile(rea, sampleReadings(), image, DEMO_INSTRUMENT_TIME));
         std::memset(&vars, 0, sizeof vars);
         std::memset(&record, 0, sizeof record);
         EXPECT_EQ(loadSettingsFile(set, vars), 206 + 2 * 43);

@@ -30,7 +30,7 @@ protected:
     {
         const std::string file = path("out.rea");
         std::filesystem::remove(file);
-        EXPECT_TRUE(writeReadingsFile(file, record, sampleImage(mainMode)));
+        EXPECT_TRUE(writeReadingsFile(file, record, sampleImage(mainMode), DEMO_INSTRUMENT_TIME));
         return file;
     }
 
@@ -184,8 +184,8 @@ TEST_F(ReadingsFile, LaterSnapshotWins)
     second.maxDirect = 999;
     second.spectrum[10].harm = 0.5f;
     const std::string file = path("two.rea");
-    ASSERT_TRUE(writeReadingsFile(file, first, sampleImage(0)));
-    ASSERT_TRUE(writeReadingsFile(file, second, sampleImage(0)));
+    ASSERT_TRUE(writeReadingsFile(file, first, sampleImage(0), DEMO_INSTRUMENT_TIME));
+    ASSERT_TRUE(writeReadingsFile(file, second, sampleImage(0), DEMO_INSTRUMENT_TIME));
     ReadingsRecord r{};
     ASSERT_EQ(loadReadingsFile(file, r), 0);
     EXPECT_EQ(r.maxDirect, 999);
@@ -284,11 +284,11 @@ TEST_F(ReadingsFile, DirectSignalPerRamp)
 
 TEST_F(ReadingsFile, WriterRefusals)
 {
-    EXPECT_FALSE(writeReadingsFile(path("no such folder/x.rea"), sampleReadings(), sampleImage(0)));
+    EXPECT_FALSE(writeReadingsFile(path("no such folder/x.rea"), sampleReadings(), sampleImage(0), DEMO_INSTRUMENT_TIME));
     const std::string file = path("bad.rea");
     InstrumentVars v = sampleImage(0);
     v.settings.mainMode = 9;
-    EXPECT_THROW(writeReadingsFile(file, sampleReadings(), v), std::runtime_error);
+    EXPECT_THROW(writeReadingsFile(file, sampleReadings(), v, DEMO_INSTRUMENT_TIME), std::runtime_error);
     EXPECT_FALSE(std::filesystem::exists(file));
 
     // A record without ramps writes the dark level in every row.

@@ -117,7 +117,7 @@ protected:
 TEST_F(Robustness, DamagedSettingsFiles)
 {
     const std::string file = path("valid.set");
-    ASSERT_TRUE(writeSettingsFile(file, sampleImage(3)));
+    ASSERT_TRUE(writeSettingsFile(file, sampleImage(3), DEMO_INSTRUMENT_TIME));
     const std::string valid = readBytes(file);
     for (int round = 0; round < 150; ++round) {
         SCOPED_TRACE(round);
@@ -136,7 +136,7 @@ TEST_F(Robustness, DamagedSettingsFiles)
 TEST_F(Robustness, TruncatedSettingsFiles)
 {
     const std::string file = path("valid.set");
-    ASSERT_TRUE(writeSettingsFile(file, sampleImage(2)));
+    ASSERT_TRUE(writeSettingsFile(file, sampleImage(2), DEMO_INSTRUMENT_TIME));
     const std::string valid = readBytes(file);
     for (std::size_t n = 0; n < valid.size(); n += 7) {
         SCOPED_TRACE(n);
@@ -149,7 +149,7 @@ TEST_F(Robustness, TruncatedSettingsFiles)
 TEST_F(Robustness, DamagedAndTruncatedReadingsFiles)
 {
     const std::string file = path("valid.rea");
-    ASSERT_TRUE(writeReadingsFile(file, sampleReadings(), sampleImage(3)));
+    ASSERT_TRUE(writeReadingsFile(file, sampleReadings(), sampleImage(3), DEMO_INSTRUMENT_TIME));
     const std::string valid = readBytes(file);
     const std::size_t lastRow = valid.rfind("\n63 ") + 1;
     for (std::size_t n = 0; n < valid.size(); n += 5) {
@@ -191,7 +191,7 @@ TEST_F(Robustness, RefusedLinesBetweenValidOnesChangeNothing)
     };
 
     const std::string setFile = path("clean.set");
-    ASSERT_TRUE(writeSettingsFile(setFile, sampleImage(3)));
+    ASSERT_TRUE(writeSettingsFile(setFile, sampleImage(3), DEMO_INSTRUMENT_TIME));
     const std::string settings = readBytes(setFile);
     static InstrumentVars clean;
     static InstrumentVars noisy;
@@ -203,7 +203,7 @@ TEST_F(Robustness, RefusedLinesBetweenValidOnesChangeNothing)
     EXPECT_EQ(std::memcmp(&clean, &noisy, sizeof clean), 0);
 
     const std::string reaFile = path("clean.rea");
-    ASSERT_TRUE(writeReadingsFile(reaFile, sampleReadings(), sampleImage(3)));
+    ASSERT_TRUE(writeReadingsFile(reaFile, sampleReadings(), sampleImage(3), DEMO_INSTRUMENT_TIME));
     const std::string readings = readBytes(reaFile);
     ReadingsRecord a{};
     ReadingsRecord b{};

@@ -67,12 +67,12 @@ TEST_F(SettingsReader, RoundTripGivesTheSameFile)
         const std::string second = path("second.set");
         std::remove(first.c_str());
         std::remove(second.c_str());
-        ASSERT_TRUE(writeSettingsFile(first, original));
+        ASSERT_TRUE(writeSettingsFile(first, original, DEMO_INSTRUMENT_TIME));
 
         static InstrumentVars back;
         std::memset(&back, 0, sizeof back);
         EXPECT_EQ(loadSettingsFile(first, back), c.lines);
-        ASSERT_TRUE(writeSettingsFile(second, back));
+        ASSERT_TRUE(writeSettingsFile(second, back, DEMO_INSTRUMENT_TIME));
         EXPECT_EQ(maskVarying(readBytes(second)), maskVarying(readBytes(first)));
 
         // Full 32-character texts and the Celsius temperatures come back.
@@ -89,7 +89,7 @@ TEST_F(SettingsReader, RoundTripGivesTheSameFile)
 TEST_F(SettingsReader, FieldsWithoutKeysKeepTheirValues)
 {
     const std::string file = path("block.set");
-    ASSERT_TRUE(writeSettingsFile(file, sampleImage(3)));
+    ASSERT_TRUE(writeSettingsFile(file, sampleImage(3), DEMO_INSTRUMENT_TIME));
     static InstrumentVars target;
     std::memset(&target, 0, sizeof target);
     target.config.spareInt2 = 77;
@@ -124,7 +124,7 @@ TEST_F(SettingsReader, CountsOfOlderFirmwareAndUnnamedValues)
         InstrumentVars v = sampleImage(0);
         c.change(v);
         const std::string file = path(c.what);
-        ASSERT_TRUE(writeSettingsFile(file, v));
+        ASSERT_TRUE(writeSettingsFile(file, v, DEMO_INSTRUMENT_TIME));
         static InstrumentVars back;
         std::memcpy(&back, &v, sizeof back);
         back.gasline[0].gasType = 99;
@@ -290,7 +290,7 @@ TEST_F(SettingsReader, FileCases)
 {
     const std::string block = [this] {
         const std::string file = path("whole.set");
-        writeSettingsFile(file, sampleImage(0));
+        writeSettingsFile(file, sampleImage(0), DEMO_INSTRUMENT_TIME);
         return readBytes(file);
     }();
     const std::size_t cut = block.find("settings.mainMode");
@@ -326,8 +326,8 @@ TEST_F(SettingsReader, LaterBlocksWin)
     second.settings.laserDC = 77;
     std::strcpy(second.info.passw, "second");
     const std::string file = path("two.set");
-    ASSERT_TRUE(writeSettingsFile(file, first));
-    ASSERT_TRUE(writeSettingsFile(file, second));
+    ASSERT_TRUE(writeSettingsFile(file, first, DEMO_INSTRUMENT_TIME));
+    ASSERT_TRUE(writeSettingsFile(file, second, DEMO_INSTRUMENT_TIME));
     static InstrumentVars vars;
     std::memset(&vars, 0, sizeof vars);
     EXPECT_EQ(loadSettingsFile(file, vars), 206 + 292);

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "data/enums.h"
+#include "data/readings_file.h"
 #include "data/settings_file.h"
 #include "file_support.h"
 
@@ -21,7 +23,7 @@ protected:
     {
         const std::string file = path("out.set");
         std::filesystem::remove(file);
-        EXPECT_TRUE(writeSettingsFile(file, vars));
+        EXPECT_TRUE(writeSettingsFile(file, vars, DEMO_INSTRUMENT_TIME));
         return readBytes(file);
     }
 
@@ -75,9 +77,35 @@ TEST_F(SettingsWriter, AlarmKeysFollowTheFirmwareVersion)
         EXPECT_EQ(hasLine(block, "gasline[0].gasAlarm      = 25.5"), !c.twoAlarms);
         EXPECT_EQ(hasLine(block, "gasline[0].gasAlarm1     = 25.5"), c.twoAlarms);
         EXPECT_EQ(hasLine(block, "gasline[0].gasAlarm2     = 50.25"), c.twoAlarms);
-        ASSERT_TRUE(writeSettingsFile(file, sampleImage(0, c.progVer)));
+        ASSERT_TRUE(writeSettingsFile(file, sampleImage(0, c.progVer), DEMO_INSTRUMENT_TIME));
     }
     expectSameAsFile(readBytes(file), testsDir() + "/golden/settings_alarm_versions.set");
+}
+
+// The clock comes from the caller; an analyser that did not answer leaves the
+// field empty in both kinds of file.
+TEST_F(SettingsWriter, HeaderClockIsTheCallersForBothFiles)
+{
+    struct Case {
+        std::optional<std::uint32_t> time;
+        const char* settingsLine;
+        const char* readingsLine;
+    };
+    const Case cases[] = {
+        {DEMO_INSTRUMENT_TIME, "# Monitor-time: 950524 12:06:40\r\n", "#Monitor-time: 950524 12:06:40\n"},
+        {0u, "# Monitor-time: 800101 00:00:00\r\n", "#Monitor-time: 800101 00:00:00\n"},
+        {std::nullopt, "# Monitor-time: \r\n", "#Monitor-time: \n"},
+    };
+    for (const Case& c : cases) {
+        const std::string set = path("clock.set");
+        const std::string rea = path("clock.rea");
+        std::filesystem::remove(set);
+        std::filesystem::remove(rea);
+        ASSERT_TRUE(writeSettingsFile(set, sampleImage(1), c.time));
+        ASSERT_TRUE(writeReadingsFile(rea, sampleReadings(), sampleImage(1), c.time));
+        EXPECT_NE(readBytes(set).find(c.settingsLine), std::string::npos) << c.settingsLine;
+        EXPECT_NE(readBytes(rea).find(c.readingsLine), std::string::npos) << c.readingsLine;
+    }
 }
 
 TEST_F(SettingsWriter, HeaderAndLineEnds)
@@ -152,16 +180,16 @@ TEST_F(SettingsWriter, AppendsAWholeBlockEachTime)
 {
     const std::string file = path("twice.set");
     ASSERT_FALSE(std::filesystem::exists(file));
-    ASSERT_TRUE(writeSettingsFile(file, sampleImage(2)));
+    ASSERT_TRUE(writeSettingsFile(file, sampleImage(2), DEMO_INSTRUMENT_TIME));
     const std::string once = readBytes(file);
-    ASSERT_TRUE(writeSettingsFile(file, sampleImage(2)));
+    ASSERT_TRUE(writeSettingsFile(file, sampleImage(2), DEMO_INSTRUMENT_TIME));
     EXPECT_EQ(maskVarying(readBytes(file)), maskVarying(once + once));
 }
 
 TEST_F(SettingsWriter, UnopenableFileWritesNothingAndKeepsTheVersion)
 {
     setFileVersions("6.1c1", "6.1");
-    EXPECT_FALSE(writeSettingsFile(path("no such folder/x.set"), sampleImage(0, "#6.1f1-6")));
+    EXPECT_FALSE(writeSettingsFile(path("no such folder/x.set"), sampleImage(0, "#6.1f1-6"), DEMO_INSTRUMENT_TIME));
     EXPECT_STREQ(firmwareVersion, "6.1c1");
 }
 
@@ -174,12 +202,12 @@ TEST_F(SettingsWriter, InvalidMainModeIsRefusedBeforeTheFileOpens)
         InstrumentVars v = sampleImage(0);
         v.settings.mainMode = mode;
         try {
-            writeSettingsFile(fresh, v);
+            writeSettingsFile(fresh, v, DEMO_INSTRUMENT_TIME);
             ADD_FAILURE() << "no error for main mode " << mode;
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(std::string(e.what()), "Invalid mainMode: " + std::to_string(mode));
         }
-        EXPECT_THROW(writeSettingsFile(existing, v), std::runtime_error);
+        EXPECT_THROW(writeSettingsFile(existing, v, DEMO_INSTRUMENT_TIME), std::runtime_error);
     }
     EXPECT_FALSE(std::filesystem::exists(fresh));
     EXPECT_EQ(readBytes(existing), "settings.mainMode = 0\r\n");
