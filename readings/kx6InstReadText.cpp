@@ -24,26 +24,17 @@
 #include "data/enums.h"
 #include "data/instrument_vars.h"
 #include "data/messages.h"
-#include "kx6ReadThread.h"
+#include "readings/kx6ReadThread.h"
 #include "link/protocol.h"
 #include "link/requests.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
-#include "service/kx6About.h"
-#include "service/kx6CalibrateInstrument.h"
-#include "service/kx6ErrorLog.h"
-#include "service/kx6FileDownUp.h"
-#include "service/kx6InstReadGraph.h"
-#include "service/kx6InstReadSecHarm.h"
-#include "service/kx6InstrumentControl.h"
-#include "service/kx6LineParams.h"
-#include "service/kx6LogReadings.h"
-#include "service/kx6MeasureConf.h"
-#include "service/kx6MinMaxDlg.h"
-#include "service/kx6SelLogVar.h"
-#include "service/kx6TCPConfig.h"
-#include "service/kx6mainf.h"
-#include "service/kx6servicemenu.h"
+#include "kit/forms.h"
+#include "readings/kx6InstReadGraph.h"
+#include "readings/kx6InstReadSecHarm.h"
+#include "readings/kx6LogReadings.h"
+#include "readings/kx6MinMaxDlg.h"
+#include "readings/kx6SelLogVar.h"
 
 TfrmInstReadText* frmInstReadText = nullptr;
 
@@ -416,11 +407,11 @@ QLabel* TfrmInstReadText::label(int number) const
 
 void TfrmInstReadText::updatePreferenceCaptions()
 {
-    prefNotifyOnOK->setTitle(toQ(preferenceCaption("Notify on success", frmSelCon->NotifyOnOK ? "True" : "False")));
+    prefNotifyOnOK->setTitle(toQ(preferenceCaption("Notify on success", forms::selCon->NotifyOnOK ? "True" : "False")));
     prefUploadOnEnter->setTitle(
-        toQ(preferenceCaption("Upload on Enter", frmSelCon->UploadOnEnter ? "True" : "False")));
+        toQ(preferenceCaption("Upload on Enter", forms::selCon->UploadOnEnter ? "True" : "False")));
     prefPlotLineWidth->setTitle(
-        toQ(preferenceCaption("Plot Line Thickness", std::to_string(frmSelCon->PlotLineWidth))));
+        toQ(preferenceCaption("Plot Line Thickness", std::to_string(forms::selCon->PlotLineWidth))));
 }
 
 void TfrmInstReadText::ShowReadings()
@@ -441,7 +432,7 @@ void TfrmInstReadText::ShowReadings()
         std::snprintf(lineConcFormat[i], sizeof lineConcFormat[i], "%s %%s", concFormat_[i]);
     }
 
-    if (frmSelCon->AccessMode != 0) {
+    if (forms::selCon->AccessMode != 0) {
         if (mainMode >= 1 && mainMode <= 4)
             hiddenLineCount = 0;
         else if (mainMode == 5 || mainMode == 7)
@@ -460,7 +451,7 @@ void TfrmInstReadText::ShowReadings()
         return;
     nextShowTime = t + logSettings.updatePeriod;
 
-    if (frmSelCon->ReadingsThread->FailCount.load() != 0) {
+    if (forms::selCon->ReadingsThread->FailCount.load() != 0) {
         Label2->setText(QStringLiteral("No connection"));
         setBackground(Label2, Qt::red);
     } else {
@@ -505,10 +496,10 @@ void TfrmInstReadText::ShowReadings()
     setLabelText(LabelTransmisVal, "%7.2f", readings.transmission);
 
     // A stored unit code that is not in the editor's lists shows C and Bar.
-    int tUnit = frmMeasureConf ? selectedUnitCode(frmMeasureConf->ComboBoxTUnit) : -1;
+    int tUnit = forms::calls.temperatureUnit ? forms::calls.temperatureUnit() : -1;
     if (tUnit < 0)
         tUnit = UNIT_C;
-    int pUnit = frmMeasureConf ? selectedUnitCode(frmMeasureConf->ComboBoxPUnit) : -1;
+    int pUnit = forms::calls.pressureUnit ? forms::calls.pressureUnit() : -1;
     if (pUnit < 0)
         pUnit = UNIT_BAR;
     setLabelText(LabelGasTempVal, "%7.2f", static_cast<double>(kelvinToUnit(readings.gasTemperature, tUnit)));
@@ -578,7 +569,7 @@ int TfrmInstReadText::ChangeMeasureMode(int mode)
     int result = 0;
     mode &= 3;
     if (instrumentVars.readings.measureMode != measureModeSetting) {
-        frmSelCon->Alert("Current measure mode is different from software setting.\n"
+        forms::selCon->Alert("Current measure mode is different from software setting.\n"
                          "Make sure electrical inputs to AUX-connector is set to 'Normal'.");
         result = 1;
     }
@@ -601,14 +592,14 @@ int TfrmInstReadText::ChangeMeasureMode(int mode)
     if (status == 0) {
         LabelMeasureMode->setText(QStringLiteral(". . ."));
     } else if (status == 1) {
-        frmSelCon->Alert("Couldn't set measure mode.\nMeasure mode locked by electrical inputs to AUX-connector.");
+        forms::selCon->Alert("Couldn't set measure mode.\nMeasure mode locked by electrical inputs to AUX-connector.");
         result = 2;
     } else if (status < 0) {
-        frmSelCon->Alert("Couldn't set measure mode.\nTransmission failed: -0x%4X",
+        forms::selCon->Alert("Couldn't set measure mode.\nTransmission failed: -0x%4X",
                          0u - static_cast<unsigned>(status));
         result = 3;
     } else {
-        frmSelCon->Alert("Couldn't set measure mode.\nUnknown ACKstatus: %d", status);
+        forms::selCon->Alert("Couldn't set measure mode.\nUnknown ACKstatus: %d", status);
         result = 4;
     }
     return result;
@@ -618,16 +609,16 @@ void restoreNormalMode()
 {
     if (!frmInstReadText || frmInstReadText->measureModeSetting == 0)
         return;
-    frmSelCon->Alert("Restoring measure mode to 'Normal'...");
+    forms::selCon->Alert("Restoring measure mode to 'Normal'...");
     frmInstReadText->ChangeMeasureMode(0);
 }
 
 void TfrmInstReadText::FormShow()
 {
     setCaption(std::to_string(instrumentVars.info.instSerNo) + " Measurements");
-    frmSelCon->EnableTimer1();
-    showExtraReadings(frmSelCon->AccessMode != 1);
-    ButtonExit->setText(frmSelCon->AccessMode != 0 ? QStringLiteral("E&xit program") : QStringLiteral("E&xit menu"));
+    forms::selCon->EnableTimer1();
+    showExtraReadings(forms::selCon->AccessMode != 1);
+    ButtonExit->setText(forms::selCon->AccessMode != 0 ? QStringLiteral("E&xit program") : QStringLiteral("E&xit menu"));
     EditUpdatePeriod->setText(QString::number(logSettings.updatePeriod));
     EditUpdatePeriodExit();
     Button1->setFocus();
@@ -639,27 +630,27 @@ void TfrmInstReadText::FormShow()
 
 bool TfrmInstReadText::FormCloseQuery()
 {
-    return frmSelCon->AccessMode == 0 || askExitProgram();
+    return forms::selCon->AccessMode == 0 || askExitProgram();
 }
 
 void TfrmInstReadText::FormClose()
 {
     for (TForm* form : std::initializer_list<TForm*>{dlgMinMax, frmInstReadGraph, frmInstReadSecHarm, frmLogReadings,
-                                                     frmErrorLog, frmTCPConfig}) {
+                                                     forms::errorLog, forms::tcpConfig}) {
         if (form && form->isVisible())
             form->Close();
     }
-    if (frmSelCon->AccessMode != 0)
-        exitProgram(true);
+    if (forms::selCon->AccessMode != 0)
+        forms::selCon->exitProgram(true);
     else
-        showOrFocusForm(frmServiceMenu);
+        showOrFocusForm(forms::serviceMenu);
 }
 
 bool TfrmInstReadText::FormShortCut(int key, Qt::KeyboardModifiers)
 {
     if (key == Qt::Key_Escape) {
-        if (frmSelCon->AccessMode == 0)
-            frmServiceMenu->show();
+        if (forms::selCon->AccessMode == 0)
+            forms::serviceMenu->show();
         Close();
         return true;
     }
@@ -697,40 +688,40 @@ void TfrmInstReadText::Button3Click()
 
 void TfrmInstReadText::Button4Click()
 {
-    if (frmErrorLog->isVisible())
-        frmErrorLog->activateWindow();
+    if (forms::errorLog->isVisible())
+        forms::errorLog->activateWindow();
     else
-        frmErrorLog->show();
+        forms::errorLog->show();
 }
 
 void TfrmInstReadText::Button5Click()
 {
-    showOrFocusForm(frmMeasureConf);
+    showOrFocusForm(forms::measureConf);
 }
 
 void TfrmInstReadText::Button7Click()
 {
-    showOrFocusForm(frmCalibrateInstrument);
+    showOrFocusForm(forms::calibrateInstrument);
 }
 
 void TfrmInstReadText::Button8Click()
 {
-    showOrFocusForm(frmFileDownUp);
+    showOrFocusForm(forms::fileDownUp);
 }
 
 void TfrmInstReadText::Button11Click()
 {
-    showOrFocusForm(frmTCPConfig);
+    showOrFocusForm(forms::tcpConfig);
 }
 
 void TfrmInstReadText::Button12Click()
 {
-    frmAbout->show();
+    forms::about->show();
 }
 
 void TfrmInstReadText::Button13Click()
 {
-    showOrFocusForm(frmInstrumentControl);
+    showOrFocusForm(forms::instrumentControl);
 }
 
 void TfrmInstReadText::ButtonGasParamClick()
@@ -742,11 +733,11 @@ void TfrmInstReadText::ButtonGasParamClick()
     for (int j = 0; j < n; ++j) {
         items[j]->setVisible(true);
         const bool last = j == n - 1;
-        if (settings.mainMode == 6 && frmSelCon->AccessMode != 0 && last) {
+        if (settings.mainMode == 6 && forms::selCon->AccessMode != 0 && last) {
             --k;
             items[k]->setVisible(false);
         }
-        items[j]->setText(toQ(gasLineMenuCaption(j, k + 1)));
+        items[j]->setText(toQ(forms::gasLineMenuCaption(j, k + 1)));
         ++k;
     }
     for (int j = n; j < 4; ++j)
@@ -756,23 +747,23 @@ void TfrmInstReadText::ButtonGasParamClick()
 
 void TfrmInstReadText::LinenoSelect(QAction* sender)
 {
-    openGasLineEditor(sender == N11 ? 0 : sender == N21 ? 1 : sender == N31 ? 2 : 3);
+    forms::openGasLineEditor(sender == N11 ? 0 : sender == N21 ? 1 : sender == N31 ? 2 : 3);
 }
 
 void TfrmInstReadText::LabelGasTempClick()
 {
     // The editor's pages come with the editor itself.
-    showOrFocusForm(frmMeasureConf);
+    showOrFocusForm(forms::measureConf);
 }
 
 void TfrmInstReadText::LabelGasPressClick()
 {
-    showOrFocusForm(frmMeasureConf);
+    showOrFocusForm(forms::measureConf);
 }
 
 void TfrmInstReadText::LabelDryConvtClick()
 {
-    showOrFocusForm(frmMeasureConf);
+    showOrFocusForm(forms::measureConf);
 }
 
 void TfrmInstReadText::MeasureModeClick()
@@ -834,23 +825,23 @@ void TfrmInstReadText::EditUpdatePeriodExit()
 
 void TfrmInstReadText::NotifyOnOkClick(QAction* sender)
 {
-    frmSelCon->NotifyOnOK = actionIndex(sender, {notifyFalse, notifyTrue});
+    forms::selCon->NotifyOnOK = actionIndex(sender, {notifyFalse, notifyTrue});
     updatePreferenceCaptions();
-    regWriteInt("NotifyOnOK", frmSelCon->NotifyOnOK);
+    regWriteInt("NotifyOnOK", forms::selCon->NotifyOnOK);
 }
 
 void TfrmInstReadText::UploadOnEnterClick(QAction* sender)
 {
-    frmSelCon->UploadOnEnter = actionIndex(sender, {uploadFalse, uploadTrue});
+    forms::selCon->UploadOnEnter = actionIndex(sender, {uploadFalse, uploadTrue});
     updatePreferenceCaptions();
-    regWriteInt("UploadOnEnter", frmSelCon->UploadOnEnter);
+    regWriteInt("UploadOnEnter", forms::selCon->UploadOnEnter);
 }
 
 void TfrmInstReadText::PlotLineWidthClick(QAction* sender)
 {
-    frmSelCon->PlotLineWidth = actionIndex(sender, {N12, N22, N32, N42}) + 1;
+    forms::selCon->PlotLineWidth = actionIndex(sender, {N12, N22, N32, N42}) + 1;
     updatePreferenceCaptions();
-    regWriteInt("PlotLineWidth", frmSelCon->PlotLineWidth);
+    regWriteInt("PlotLineWidth", forms::selCon->PlotLineWidth);
 }
 
 bool TfrmInstReadText::eventFilter(QObject* watched, QEvent* event)

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "service/form_kit.h"
+#include "kit/form_kit.h"
 
 class QAction;
 class QComboBox;

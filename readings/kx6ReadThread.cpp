@@ -15,9 +15,9 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "readings/kx6InstReadText.h"
-#include "service/form_kit.h"
-#include "service/kx6CalibrateInstrument.h"
-#include "service/kx6InstReadGraph.h"
+#include "kit/form_kit.h"
+#include "kit/forms.h"
+#include "readings/kx6InstReadGraph.h"
 
 LogSettings logSettings;
 
@@ -152,7 +152,7 @@ SchedulerHooks programSchedulerHooks()
     hooks.monotonicMs = platform::tickMs;
     hooks.textVisible = [] { return frmInstReadText && frmInstReadText->isVisible(); };
     hooks.graphVisible = [] { return frmInstReadGraph && frmInstReadGraph->isVisible(); };
-    hooks.calibrateVisible = [] { return frmCalibrateInstrument && frmCalibrateInstrument->isVisible(); };
+    hooks.calibrateVisible = [] { return forms::calibrateInstrument && forms::calibrateInstrument->isVisible(); };
     hooks.showReadings = [] { frmInstReadText->ShowReadings(); };
     // The other refresh calls, the trend ranges and the two log writers are set
     // here as their windows, the plot module and the writers come.

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "data/instrument_vars.h"
-#include "service/worker_thread.h"
+#include "platform/worker_thread.h"
 
 struct LogChannel {
     int on = 0;          // 1 while the log runs

@@ -2,7 +2,7 @@
 // the window exists, captioned, so that the menus can open it.
 #pragma once
 
-#include "form_kit.h"
+#include "kit/form_kit.h"
 
 class TfrmAuxTest : public TForm {
     Q_OBJECT

@@ -1,32 +1,34 @@
 #include "app_forms.h"
 
 #include <QApplication>
+#include <QFrame>
 
-#include "AuxTest.h"
-#include "kx6ADControl.h"
-#include "kx6About.h"
-#include "kx6CalibrateInstrument.h"
-#include "kx6ErrorLog.h"
-#include "kx6FileDownUp.h"
-#include "kx6GuardVar.h"
-#include "kx6InfoVar.h"
-#include "kx6InstReadGraph.h"
-#include "kx6InstReadSecHarm.h"
+#include "service/AuxTest.h"
+#include "service/kx6ADControl.h"
+#include "service/kx6About.h"
+#include "service/kx6CalibrateInstrument.h"
+#include "service/kx6ErrorLog.h"
+#include "service/kx6FileDownUp.h"
+#include "service/kx6GuardVar.h"
+#include "service/kx6InfoVar.h"
+#include "readings/kx6InstReadGraph.h"
+#include "readings/kx6InstReadSecHarm.h"
 #include "readings/kx6InstReadText.h"
-#include "kx6InstrumentControl.h"
-#include "kx6LineParams.h"
-#include "kx6LogReadings.h"
-#include "kx6MeasureConf.h"
-#include "kx6MinMaxDlg.h"
-#include "kx6ModemConnect.h"
-#include "kx6Password.h"
-#include "kx6ProgressBar.h"
-#include "kx6SelLogVar.h"
-#include "kx6SettingsVar.h"
-#include "kx6TCPConfig.h"
-#include "kx6TCPconnect.h"
-#include "kx6mainf.h"
-#include "kx6servicemenu.h"
+#include "service/kx6InstrumentControl.h"
+#include "service/kx6LineParams.h"
+#include "readings/kx6LogReadings.h"
+#include "service/kx6MeasureConf.h"
+#include "readings/kx6MinMaxDlg.h"
+#include "service/kx6ModemConnect.h"
+#include "service/kx6Password.h"
+#include "service/kx6ProgressBar.h"
+#include "readings/kx6SelLogVar.h"
+#include "service/kx6SettingsVar.h"
+#include "service/kx6TCPConfig.h"
+#include "service/kx6TCPconnect.h"
+#include "service/kx6mainf.h"
+#include "service/kx6servicemenu.h"
+#include "kit/forms.h"
 #include "link/com_queue.h"
 
 namespace {
@@ -44,37 +46,68 @@ void destroy(Form*& global)
     global = nullptr;
 }
 
+// A form that the other folder's windows reach: its handle is set as soon as
+// it exists, since the forms made after it may use it while they are made.
+template <class Form, class Handle>
+void create(Form*& global, Handle*& handle)
+{
+    create(global);
+    handle = global;
+}
+
+template <class Form, class Handle>
+void destroy(Form*& global, Handle*& handle)
+{
+    handle = nullptr;
+    destroy(global);
+}
+
+// The calls one folder's windows make on the other's.
+void linkForms()
+{
+    forms::Calls& calls = forms::calls;
+    calls.temperatureUnit = [] { return selectedUnitCode(frmMeasureConf->ComboBoxTUnit); };
+    calls.pressureUnit = [] { return selectedUnitCode(frmMeasureConf->ComboBoxPUnit); };
+    calls.openMeasurementAsMainWindow = [] {
+        frmInstReadText->show();
+        setTag(frmInstReadText->Panel8, 1);
+        frmInstReadText->SpeedButton1Click();
+    };
+    calls.restoreNormalMode = restoreNormalMode;
+}
+
 }  // namespace
 
 void createAllForms()
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    create(frmSelCon);
+    create(frmSelCon, forms::selCon);
     create(frmTCPCon);
     create(frmPassword);
-    create(frmServiceMenu);
+    create(frmServiceMenu, forms::serviceMenu);
     create(frmInfoVar);
-    create(frmInstReadText);
+    create(frmInstReadText, forms::instReadText);
     create(frmSettingsVar);
-    create(frmInstReadGraph);
-    create(dlgMinMax);
-    create(frmLineParam);
+    create(frmInstReadGraph, forms::instReadGraph);
+    create(dlgMinMax, forms::minMaxDlg);
+    create(frmLineParam, forms::lineParam);
     create(frmGuardVar);
-    create(frmFileDownUp);
-    create(frmLogReadings);
-    create(frmMeasureConf);
-    create(frmSelLogVar);
-    create(frmErrorLog);
-    create(frmInstReadSecHarm);
-    create(frmInstrumentControl);
-    create(frmCalibrateInstrument);
+    create(frmFileDownUp, forms::fileDownUp);
+    create(frmLogReadings, forms::logReadings);
+    create(frmMeasureConf, forms::measureConf);
+    create(frmSelLogVar, forms::selLogVar);
+    create(frmErrorLog, forms::errorLog);
+    create(frmInstReadSecHarm, forms::instReadSecHarm);
+    create(frmInstrumentControl, forms::instrumentControl);
+    create(frmCalibrateInstrument, forms::calibrateInstrument);
     create(frmModemCon);
-    create(frmTCPConfig);
-    create(frmAbout);
+    create(frmTCPConfig, forms::tcpConfig);
+    create(frmAbout, forms::about);
     create(frmADControl);
     create(frmProgressBar);
     setProgressDisplay(frmProgressBar);
     create(frmAuxTest);
+    linkForms();
     frmSelCon->show();
 }
 
@@ -86,26 +119,27 @@ void destroyAllForms()
     setProgressDisplay(nullptr);
     destroy(frmProgressBar);
     destroy(frmADControl);
-    destroy(frmAbout);
-    destroy(frmTCPConfig);
+    destroy(frmAbout, forms::about);
+    destroy(frmTCPConfig, forms::tcpConfig);
     destroy(frmModemCon);
-    destroy(frmCalibrateInstrument);
-    destroy(frmInstrumentControl);
-    destroy(frmInstReadSecHarm);
-    destroy(frmErrorLog);
-    destroy(frmSelLogVar);
-    destroy(frmMeasureConf);
-    destroy(frmLogReadings);
-    destroy(frmFileDownUp);
+    destroy(frmCalibrateInstrument, forms::calibrateInstrument);
+    destroy(frmInstrumentControl, forms::instrumentControl);
+    destroy(frmInstReadSecHarm, forms::instReadSecHarm);
+    destroy(frmErrorLog, forms::errorLog);
+    destroy(frmSelLogVar, forms::selLogVar);
+    destroy(frmMeasureConf, forms::measureConf);
+    destroy(frmLogReadings, forms::logReadings);
+    destroy(frmFileDownUp, forms::fileDownUp);
     destroy(frmGuardVar);
-    destroy(frmLineParam);
-    destroy(dlgMinMax);
-    destroy(frmInstReadGraph);
+    destroy(frmLineParam, forms::lineParam);
+    destroy(dlgMinMax, forms::minMaxDlg);
+    destroy(frmInstReadGraph, forms::instReadGraph);
     destroy(frmSettingsVar);
-    destroy(frmInstReadText);
+    destroy(frmInstReadText, forms::instReadText);
     destroy(frmInfoVar);
-    destroy(frmServiceMenu);
+    destroy(frmServiceMenu, forms::serviceMenu);
     destroy(frmPassword);
     destroy(frmTCPCon);
-    destroy(frmSelCon);
+    destroy(frmSelCon, forms::selCon);
+    forms::clear();
 }

@@ -2,7 +2,7 @@
 // and network settings.
 #pragma once
 
-#include "var_editor.h"
+#include "service/var_editor.h"
 
 class QCheckBox;
 class QDateEdit;

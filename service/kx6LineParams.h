@@ -3,9 +3,7 @@
 // open it.
 #pragma once
 
-#include <string>
-
-#include "form_kit.h"
+#include "kit/form_kit.h"
 
 class TfrmLineParam : public TForm {
     Q_OBJECT
@@ -17,13 +15,3 @@ protected:
 };
 
 extern TfrmLineParam* frmLineParam;
-
-// Opens the editor on gas line `line`. An editor open on another line is closed
-// first; when it refuses to close it keeps its line, so that no line's values
-// are ever written into another line.
-void openGasLineEditor(int line);
-
-// The gas-line pop-ups' text for gas line `line` shown as item `number`:
-// "Gas &n: " and the gas, with " Input" or " Temp" on the last line of the
-// main modes that use it so.
-std::string gasLineMenuCaption(int line, int number);

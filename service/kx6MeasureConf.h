@@ -2,7 +2,7 @@
 // also choose the units the measurement window shows.
 #pragma once
 
-#include "form_kit.h"
+#include "kit/form_kit.h"
 
 class QComboBox;
 

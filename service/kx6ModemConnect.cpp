@@ -1,6 +1,6 @@
 #include "kx6ModemConnect.h"
 
-#include "kx6mainf.h"
+#include "service/kx6mainf.h"
 #include "link/input_ring.h"
 #include "link/serial.h"
 #include "platform/clock.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "form_kit.h"
+#include "kit/form_kit.h"
 
 class TfrmModemCon : public TForm {
     Q_OBJECT

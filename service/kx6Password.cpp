@@ -11,9 +11,9 @@
 
 #include "data/instrument_vars.h"
 #include "data/messages.h"
-#include "readings/kx6InstReadText.h"
-#include "kx6mainf.h"
-#include "kx6servicemenu.h"
+#include "kit/forms.h"
+#include "service/kx6mainf.h"
+#include "service/kx6servicemenu.h"
 
 TfrmPassword* frmPassword = nullptr;
 
@@ -83,9 +83,8 @@ void TfrmPassword::ButtonAdvancedClick()
 
 void TfrmPassword::ButtonUserModeClick()
 {
-    frmInstReadText->show();
-    setTag(frmInstReadText->Panel8, 1);
-    frmInstReadText->SpeedButton1Click();
+    if (forms::calls.openMeasurementAsMainWindow)
+        forms::calls.openMeasurementAsMainWindow();
     frmSelCon->AccessMode = 1;
     hide();
 }

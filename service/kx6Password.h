@@ -2,7 +2,7 @@
 // advanced (service) mode.
 #pragma once
 
-#include "form_kit.h"
+#include "kit/form_kit.h"
 
 class QFrame;
 class QLabel;

@@ -19,11 +19,11 @@
 #include "data/firmware.h"
 #include "data/instrument_vars.h"
 #include "data/messages.h"
-#include "kx6CalibrateInstrument.h"
-#include "kx6LineParams.h"
+#include "service/kx6CalibrateInstrument.h"
+#include "service/kx6LineParams.h"
 #include "link/requests.h"
 #include "platform/message_sink.h"
-#include "readings/kx6InstReadText.h"
+#include "kit/forms.h"
 #include "readings/kx6ReadThread.h"
 
 TfrmSettingsVar* frmSettingsVar = nullptr;
@@ -643,7 +643,7 @@ void TfrmSettingsVar::ButtonUpdateClick()
             return refuse();
         }
         for (TForm* dependent : {static_cast<TForm*>(frmLineParam), static_cast<TForm*>(frmCalibrateInstrument),
-                                 static_cast<TForm*>(frmInstReadText)})
+                                 forms::instReadText})
             if (dependent && dependent->isVisible())
                 dependent->Close();
         if (plcOutputRefused(ComboBox1->currentIndex(), mode)) {

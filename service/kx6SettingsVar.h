@@ -4,7 +4,7 @@
 // modulation commands.
 #pragma once
 
-#include "var_editor.h"
+#include "service/var_editor.h"
 
 class QCheckBox;
 class QComboBox;

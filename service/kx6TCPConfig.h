@@ -3,7 +3,7 @@
 // it.
 #pragma once
 
-#include "form_kit.h"
+#include "kit/form_kit.h"
 
 class TfrmTCPConfig : public TForm {
     Q_OBJECT

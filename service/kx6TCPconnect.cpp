@@ -14,8 +14,8 @@
 
 #include "data/instrument_vars.h"
 #include "data/messages.h"
-#include "kx6Password.h"
-#include "kx6mainf.h"
+#include "service/kx6Password.h"
+#include "service/kx6mainf.h"
 #include "link/requests.h"
 #include "link/serial.h"
 #include "platform/clock.h"

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "form_kit.h"
-#include "worker_thread.h"
+#include "kit/form_kit.h"
+#include "platform/worker_thread.h"
 
 class QLabel;
 class QLineEdit;

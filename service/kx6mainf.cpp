@@ -18,10 +18,9 @@
 #include "data/enums.h"
 #include "data/instrument_vars.h"
 #include "data/settings_file.h"
-#include "readings/kx6InstReadText.h"
-#include "kx6ModemConnect.h"
-#include "kx6Password.h"
-#include "kx6TCPconnect.h"
+#include "service/kx6ModemConnect.h"
+#include "service/kx6Password.h"
+#include "service/kx6TCPconnect.h"
 #include "link/requests.h"
 #include "link/serial.h"
 #include "platform/registry.h"
@@ -101,23 +100,14 @@ Branding brandingOf(const std::string& upperName)
     return {0, "GAS MONITOR RV-II / RV-Q", "ZURLOGO-25"};
 }
 
-bool askExitProgram()
-{
-    platform::MessageBoxRequest request;
-    request.caption = AppCaption;
-    request.text = "Exit program?";
-    request.icon = platform::BoxIcon::None;
-    request.buttons = platform::BoxButtons::YesNo;
-    return platform::showMessageBox(request) == platform::BOX_YES;
-}
-
 void exitProgram(bool restoreMeasureMode)
 {
     if (!frmSelCon)
         return;
     frmSelCon->Timer1->stop();
     if (restoreMeasureMode)
-        restoreNormalMode();
+        if (forms::calls.restoreNormalMode)
+            forms::calls.restoreNormalMode();
     frmSelCon->Close();
 }
 
@@ -387,6 +377,11 @@ bool TfrmSelCon::FormShortCut(int key, Qt::KeyboardModifiers modifiers)
 void TfrmSelCon::Timer1Timer()
 {
     readingsTick(*ReadingsThread);
+}
+
+void TfrmSelCon::exitProgram(bool restoreMeasureMode)
+{
+    ::exitProgram(restoreMeasureMode);
 }
 
 void TfrmSelCon::EnableTimer1()

@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "data/messages.h"
-#include "form_kit.h"
+#include "kit/form_kit.h"
+#include "kit/forms.h"
 
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QTimer;
-class TReadingsThread;
 
-class TfrmSelCon : public TForm, public SelConMessages {
+class TfrmSelCon : public TForm, public SelConShared {
     Q_OBJECT
 public:
     explicit TfrmSelCon(QWidget* parent = nullptr);
@@ -32,8 +31,8 @@ public:
     void Button4Click();  // demo
     bool FormShortCut(int key, Qt::KeyboardModifiers modifiers) override;
     void Timer1Timer();
-    // Switches the readings timer on; one already running keeps its rhythm.
-    void EnableTimer1();
+    void EnableTimer1() override;
+    void exitProgram(bool restoreMeasureMode) override;
     // The socket's error hook.
     void CSError(int code);
 
@@ -44,10 +43,6 @@ public:
     // it returns once the thread's current transaction has ended and the
     // thread is gone. Run on the window thread, in the order added.
     void addWorkerStop(std::function<void()> stop);
-
-    int AccessMode = 1;  // 0 service mode, 1 user mode, 3 while the password window waits
-    int UploadOnEnter = 0;
-    int PlotLineWidth = 1;
 
     QLabel* Image1;
     QLabel* Label1;
@@ -60,8 +55,6 @@ public:
     QPushButton* Button3;
     QPushButton* Button4;
     QTimer* Timer1;
-    // Lives as long as the program; resumed by the scheduler for each read.
-    TReadingsThread* ReadingsThread;
     FileDialogRequest OpenDialog1;
     FileDialogRequest OpenDialog2;
 
@@ -94,9 +87,6 @@ struct Branding {
 };
 // The brand rules, tried in order on the upper-cased program name.
 Branding brandingOf(const std::string& upperName);
-
-// "Exit program?" with Yes and No; true for Yes.
-bool askExitProgram();
 
 // The exit roads of the password window, the service menu and the
 // measurement window: the readings timer stops, the Normal measure mode is

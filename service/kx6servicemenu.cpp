@@ -10,17 +10,17 @@
 
 #include "data/enums.h"
 #include "data/instrument_vars.h"
-#include "kx6About.h"
-#include "kx6CalibrateInstrument.h"
-#include "kx6FileDownUp.h"
-#include "kx6GuardVar.h"
-#include "kx6InfoVar.h"
-#include "readings/kx6InstReadText.h"
-#include "kx6InstrumentControl.h"
-#include "kx6LineParams.h"
-#include "kx6MeasureConf.h"
-#include "kx6SettingsVar.h"
-#include "kx6mainf.h"
+#include "service/kx6About.h"
+#include "service/kx6CalibrateInstrument.h"
+#include "service/kx6FileDownUp.h"
+#include "service/kx6GuardVar.h"
+#include "service/kx6InfoVar.h"
+#include "kit/forms.h"
+#include "service/kx6InstrumentControl.h"
+#include "service/kx6LineParams.h"
+#include "service/kx6MeasureConf.h"
+#include "service/kx6SettingsVar.h"
+#include "service/kx6mainf.h"
 #include "link/requests.h"
 #include "link/serial.h"
 
@@ -85,7 +85,7 @@ void TfrmServiceMenu::FormShow()
 
 void TfrmServiceMenu::Button1Click()
 {
-    showOrFocusForm(frmInstReadText);
+    showOrFocusForm(forms::instReadText);
 }
 
 void TfrmServiceMenu::Button2Click()
@@ -106,14 +106,14 @@ void TfrmServiceMenu::Button4Click()
     for (int j = 0; j < 4; ++j) {
         items[j]->setVisible(j < n);
         if (j < n)
-            items[j]->setText(toQ(gasLineMenuCaption(j, j + 1)));
+            items[j]->setText(toQ(forms::gasLineMenuCaption(j, j + 1)));
     }
     PopupMenu1->popup(QCursor::pos());
 }
 
 void TfrmServiceMenu::LinenoSelect(QAction* sender)
 {
-    openGasLineEditor(sender == N11 ? 0 : sender == N21 ? 1 : sender == N31 ? 2 : 3);
+    forms::openGasLineEditor(sender == N11 ? 0 : sender == N21 ? 1 : sender == N31 ? 2 : 3);
 }
 
 void TfrmServiceMenu::Button5Click()

@@ -1,7 +1,7 @@
 // The service menu: the hub of advanced mode.
 #pragma once
 
-#include "form_kit.h"
+#include "kit/form_kit.h"
 
 class QAction;
 class QMenu;

@@ -13,8 +13,8 @@
 
 #include "data/instrument_vars.h"
 #include "data/messages.h"
-#include "kx6InstReadSecHarm.h"
-#include "kx6mainf.h"
+#include "kit/forms.h"
+#include "service/kx6mainf.h"
 #include "platform/message_sink.h"
 
 std::function<void(TForm* sender)> spectrumWindowReload;
@@ -130,7 +130,7 @@ bool TVarEditor::FormShortCut(int key, Qt::KeyboardModifiers)
     case Qt::Key_F5:
         if (!spectrumKeys)
             return false;
-        if (frmInstReadSecHarm && frmInstReadSecHarm->isVisible() && spectrumWindowReload)
+        if (forms::instReadSecHarm && forms::instReadSecHarm->isVisible() && spectrumWindowReload)
             spectrumWindowReload(this);
         return true;
     default:

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "form_kit.h"
+#include "kit/form_kit.h"
 
 class QCheckBox;
 class QComboBox;

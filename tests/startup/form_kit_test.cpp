@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "service/form_kit.h"
-#include "service/worker_thread.h"
+#include "kit/form_kit.h"
+#include "platform/worker_thread.h"
 #include "tests/support/recording_sink.h"
 
 namespace {

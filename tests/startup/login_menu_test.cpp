@@ -15,6 +15,7 @@
 #include "data/messages.h"
 #include "link/requests.h"
 #include "link/serial.h"
+#include "kit/forms.h"
 #include "service/kx6GuardVar.h"
 #include "service/kx6InfoVar.h"
 #include "readings/kx6InstReadText.h"
@@ -235,9 +236,9 @@ TEST_F(Menu, ChoosingALineOpensTheEditorOnIt)
 
 TEST_F(Menu, AnEditorThatRefusesToCloseKeepsItsLine)
 {
-    TfrmLineParam* original = frmLineParam;
+    TForm* original = forms::lineParam;
     RefusingLineEditor refusing;
-    frmLineParam = &refusing;
+    forms::lineParam = &refusing;
     frmServiceMenu->LinenoSelect(frmServiceMenu->N11);
     ASSERT_TRUE(refusing.isVisible());
     EXPECT_EQ(refusing.Tag, 0);
@@ -245,7 +246,7 @@ TEST_F(Menu, AnEditorThatRefusesToCloseKeepsItsLine)
     frmServiceMenu->LinenoSelect(frmServiceMenu->N21);
     EXPECT_TRUE(refusing.isVisible());
     EXPECT_EQ(refusing.Tag, 0);
-    frmLineParam = original;
+    forms::lineParam = original;
 }
 
 TEST_F(Menu, ButtonsOpenTheirWindows)

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "service/form_kit.h"
+#include "kit/form_kit.h"
 #include "tests/support/recording_sink.h"
 
 // Answers file dialogs in order: a path, or nullopt for Cancel; without an

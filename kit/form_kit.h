@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/exception_guard.h"
 #include "platform/message_sink.h"
 
 class QAbstractButton;
@@ -28,29 +29,25 @@ std::string fromQ(const QString& text);
 // an argument of the caller's literal format.
 QString formatText(const char* format, std::va_list args);
 
-// The application title: the connection road sets it to AppCaption followed by
-// the serial number; the exception display uses it as its caption.
-extern std::string ApplicationTitle;
-
 // ---------------------------------------------------------------------------
-// Exceptions
+// Small helpers
 
-// Shows an exception's message the way the application's exception display
-// does: an error box titled with ApplicationTitle, the text ending in '.'.
-void showException(const char* message);
+// A question titled with AppCaption, with Yes and No; true for Yes.
+bool askYesNo(const std::string& text);
+// "Exit program?"
+bool askExitProgram();
 
-// Runs a handler body; whatever it throws is shown and goes no further.
-template <class F>
-void guarded(F&& body) noexcept
-{
-    try {
-        body();
-    } catch (const std::exception& e) {
-        showException(e.what());
-    } catch (...) {
-        showException("");
-    }
-}
+// Runs its call when the scope ends, however it ends.
+class ScopeExit {
+public:
+    explicit ScopeExit(std::function<void()> call) : call_(std::move(call)) {}
+    ~ScopeExit() { call_(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    std::function<void()> call_;
+};
 
 // ---------------------------------------------------------------------------
 // Forms
@@ -83,6 +80,8 @@ public:
     // true consumes it.
     using KeyDownHandler = std::function<bool(int key, Qt::KeyboardModifiers modifiers)>;
     void onKeyDown(QWidget* control, KeyDownHandler handler);
+    // The common case: Enter in the control runs handler and is consumed.
+    void onEnter(QWidget* control, std::function<void()> handler);
     bool runKeyDown(QWidget* control, int key, Qt::KeyboardModifiers modifiers);
 
 protected:

@@ -2,7 +2,7 @@
 // until then the window exists, captioned, so that the menus can open it.
 #pragma once
 
-#include "form_kit.h"
+#include "kit/form_kit.h"
 
 class TfrmSelLogVar : public TForm {
     Q_OBJECT

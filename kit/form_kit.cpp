@@ -20,8 +20,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include "data/messages.h"
 
-std::string ApplicationTitle;
 
 QString toQ(const std::string& text)
 {
@@ -52,18 +52,23 @@ bool onWindowThread()
 // ---------------------------------------------------------------------------
 // Exceptions
 
-void showException(const char* message)
+
+// ---------------------------------------------------------------------------
+// Small helpers
+
+bool askYesNo(const std::string& text)
 {
-    std::string text = message ? message : "";
-    // The application's exception display ends a message with a full stop.
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
-        text += '.';
     platform::MessageBoxRequest request;
-    request.caption = ApplicationTitle;
+    request.caption = AppCaption;
     request.text = text;
-    request.icon = platform::BoxIcon::Error;
-    request.buttons = platform::BoxButtons::Ok;
-    platform::showMessageBox(request);
+    request.icon = platform::BoxIcon::None;
+    request.buttons = platform::BoxButtons::YesNo;
+    return platform::showMessageBox(request) == platform::BOX_YES;
+}
+
+bool askExitProgram()
+{
+    return askYesNo("Exit program?");
 }
 
 // ---------------------------------------------------------------------------
@@ -167,6 +172,16 @@ bool TForm::FormShortCut(int, Qt::KeyboardModifiers)
 void TForm::onKeyDown(QWidget* control, KeyDownHandler handler)
 {
     keyDownHandlers_.emplace_back(control, std::move(handler));
+}
+
+void TForm::onEnter(QWidget* control, std::function<void()> handler)
+{
+    onKeyDown(control, [handler = std::move(handler)](int key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Return)
+            return false;
+        handler();
+        return true;
+    });
 }
 
 bool TForm::runKeyDown(QWidget* control, int key, Qt::KeyboardModifiers modifiers)

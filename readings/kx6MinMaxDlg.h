@@ -2,7 +2,7 @@
 // until then the window exists, captioned, so that the menus can open it.
 #pragma once
 
-#include "form_kit.h"
+#include "kit/form_kit.h"
 
 class TdlgMinMax : public TForm {
     Q_OBJECT

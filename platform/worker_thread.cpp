@@ -5,7 +5,7 @@
 
 #include <condition_variable>
 
-#include "form_kit.h"
+#include "platform/exception_guard.h"
 
 struct WorkerThread::SyncCall {
     enum State { Waiting, Running, Done, Abandoned };

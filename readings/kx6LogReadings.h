@@ -2,7 +2,7 @@
 // window exists, captioned, so that the menus can open it.
 #pragma once
 
-#include "form_kit.h"
+#include "kit/form_kit.h"
 
 class TfrmLogReadings : public TForm {
     Q_OBJECT
