@@ -67,9 +67,11 @@ TfrmTCPCon::TfrmTCPCon(QWidget* parent) : TForm(parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
 
     Label1 = new QLabel(QStringLiteral("IP Address:"), this);
+    Label1->setMinimumWidth(80);
     Edit1 = new QLineEdit(this);
     Edit1->setMinimumSize(134, 26);
     Label2 = new QLabel(QStringLiteral("Port:"), this);
+    Label2->setMinimumWidth(80);
     Edit2 = new QLineEdit(this);
     Edit2->setMinimumSize(134, 26);
     ButtonConnect = new QPushButton(QStringLiteral("&Connect"), this);
@@ -79,6 +81,7 @@ TfrmTCPCon::TfrmTCPCon(QWidget* parent) : TForm(parent)
 
     auto* grid = new QGridLayout;
     grid->setContentsMargins(16, 14, 16, 20);
+    grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(14);
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(Edit1, 0, 1);

@@ -131,15 +131,23 @@ TEST_F(WindowTexts, ClippedTextsFindsWhatIsCutAndPassesWhatFits)
     auto* squeezed = new QLabel(wrapped->text(), &window);
     squeezed->setWordWrap(true);
     squeezed->setGeometry(220, 130, 60, squeezed->fontMetrics().height());
+    // Shown as "Show extra readings", wider than its label.
+    auto* rich = new QLabel(QStringLiteral("S<u>h</u>ow extra readings"), &window);
+    rich->setGeometry(10, 160, 40, 20);
+    // With a buddy the '&' only marks a key, so the shown text fits exactly.
+    auto* buddied = new QLabel(QStringLiteral("&Port"), &window);
+    buddied->setBuddy(roomy);
+    buddied->setGeometry(60, 160, buddied->fontMetrics().horizontalAdvance(QStringLiteral("Port")), 20);
     auto* hidden = new QLabel(QStringLiteral("never shown"), &window);
-    hidden->setGeometry(10, 160, 10, 20);
+    hidden->setGeometry(10, 180, 10, 20);
     hidden->hide();
     window.show();
 
     EXPECT_EQ(clippedTexts(&window), (QStringList{QStringLiteral("Extra current input (mA)"),
                                                   QStringLiteral("Air pressure (Bar abs.)"),
                                                   QStringLiteral("Screen update period (s)"), QStringLiteral("No"),
-                                                  QStringLiteral("one two three four five six seven eight")}));
+                                                  QStringLiteral("one two three four five six seven eight"),
+                                                  QStringLiteral("Show extra readings")}));
 }
 
 // Opens every form in every access and main mode, and in the states it
@@ -147,7 +155,7 @@ TEST_F(WindowTexts, ClippedTextsFindsWhatIsCutAndPassesWhatFits)
 void WindowTexts::expectNoTextCut()
 {
     // Still laid out by pixel position; they leave this set when they get layouts.
-    const std::set<std::string> expectedToClip = {"TfrmInfoVar", "TfrmSettingsVar", "TfrmInstReadText"};
+    const std::set<std::string> expectedFailures = {"TfrmInfoVar", "TfrmSettingsVar", "TfrmInstReadText"};
 
     std::snprintf(instrumentVars.info.progVer, sizeof instrumentVars.info.progVer, "%s", "6.1f1-6");
     instrumentVars.info.instSerNo = 4000000001u;
@@ -173,7 +181,7 @@ void WindowTexts::expectNoTextCut()
                     seen.emplace_back(state.name, clippedOnEveryPage(form));
                 }
                 form->hide();
-                if (expectedToClip.count(name))
+                if (expectedFailures.count(name))
                     continue;
                 for (const auto& [state, clipped] : seen)
                     EXPECT_TRUE(clipped.isEmpty()) << name << " " << state << ", access mode " << accessMode
