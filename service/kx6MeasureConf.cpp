@@ -1,11 +1,13 @@
 #include "kx6MeasureConf.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 
 #include <string>
 
 #include "data/enums.h"
 #include "data/instrument_vars.h"
+#include "kit/form_layout.h"
 #include "platform/registry.h"
 
 TfrmMeasureConf* frmMeasureConf = nullptr;
@@ -28,11 +30,20 @@ TfrmMeasureConf::TfrmMeasureConf(QWidget* parent) : TForm(parent)
 {
     setCaption(" Config");
     ComboBoxPUnit = new QComboBox(this);
-    ComboBoxPUnit->setGeometry(240, 40, 70, 24);
+    ComboBoxPUnit->setMinimumSize(70, 24);
     fillUnitList(ComboBoxPUnit, {UNIT_BAR, 17, 18, 19, 20, 21}, "UNIT_P_INPUT", UNIT_BAR);
     ComboBoxTUnit = new QComboBox(this);
-    ComboBoxTUnit->setGeometry(240, 72, 70, 24);
+    ComboBoxTUnit->setMinimumSize(70, 24);
     fillUnitList(ComboBoxTUnit, {UNIT_C, UNIT_K, UNIT_F}, "UNIT_T_INPUT", UNIT_C);
+
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(16, 40, 112, 16);
+    grid->setVerticalSpacing(8);
+    grid->setColumnStretch(0, 1);
+    grid->addWidget(ComboBoxPUnit, 0, 1);
+    grid->addWidget(ComboBoxTUnit, 1, 1);
+    grid->setRowStretch(2, 1);
+    setFixedLayout(this, grid, QSize(422, 368));
 }
 
 void TfrmMeasureConf::FormShow()

@@ -1,6 +1,7 @@
 #include "kx6Password.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "kit/forms.h"
 #include "service/kx6mainf.h"
 #include "service/kx6servicemenu.h"
+#include "kit/form_layout.h"
 
 TfrmPassword* frmPassword = nullptr;
 
@@ -21,23 +23,36 @@ TfrmPassword::TfrmPassword(QWidget* parent) : TForm(parent)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(286, 247);
 
     ButtonUserMode = new QPushButton(QStringLiteral("&User mode"), this);
-    ButtonUserMode->setGeometry(48, 24, 190, 34);
+    ButtonUserMode->setMinimumSize(190, 34);
     Bevel1 = new QFrame(this);
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
-    Bevel1->setGeometry(16, 84, 254, 4);
     Label1 = new QLabel(QStringLiteral("Password for advanced mode:"), this);
-    Label1->setGeometry(48, 108, 200, 20);
     EditPassword = new QLineEdit(this);
     EditPassword->setEchoMode(QLineEdit::Password);
     // The style's own mask character would be a bullet.
     EditPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    EditPassword->setGeometry(48, 132, 190, 26);
+    EditPassword->setMinimumSize(190, 26);
     ButtonAdvanced = new QPushButton(QStringLiteral("&Advanced mode"), this);
-    ButtonAdvanced->setGeometry(48, 184, 190, 34);
+    ButtonAdvanced->setMinimumSize(190, 34);
+
+    // The controls in one centred column, the line across the whole window.
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(16, 24, 16, 24);
+    grid->setVerticalSpacing(4);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+    grid->addWidget(ButtonUserMode, 0, 1);
+    grid->setRowStretch(1, 1);
+    grid->addWidget(Bevel1, 2, 0, 1, 3);
+    grid->setRowStretch(3, 1);
+    grid->addWidget(Label1, 4, 1);
+    grid->addWidget(EditPassword, 5, 1);
+    grid->setRowMinimumHeight(6, 18);
+    grid->addWidget(ButtonAdvanced, 7, 1);
+    setFixedLayout(this, grid, QSize(286, 247));
 
     setTabOrder(ButtonUserMode, EditPassword);
     setTabOrder(EditPassword, ButtonAdvanced);

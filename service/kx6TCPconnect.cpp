@@ -1,5 +1,7 @@
 #include "kx6TCPconnect.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include "data/messages.h"
 #include "service/kx6Password.h"
 #include "service/kx6mainf.h"
+#include "kit/form_layout.h"
 #include "link/requests.h"
 #include "link/serial.h"
 #include "platform/clock.h"
@@ -62,20 +65,35 @@ TfrmTCPCon::TfrmTCPCon(QWidget* parent) : TForm(parent)
     setCaption("TCP/IP connection");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
-    setFixedSize(250, 158);
 
     Label1 = new QLabel(QStringLiteral("IP Address:"), this);
-    Label1->setGeometry(16, 16, 80, 22);
+    Label1->setMinimumWidth(80);
     Edit1 = new QLineEdit(this);
-    Edit1->setGeometry(100, 14, 134, 26);
+    Edit1->setMinimumSize(134, 26);
     Label2 = new QLabel(QStringLiteral("Port:"), this);
-    Label2->setGeometry(16, 56, 80, 22);
+    Label2->setMinimumWidth(80);
     Edit2 = new QLineEdit(this);
-    Edit2->setGeometry(100, 54, 134, 26);
+    Edit2->setMinimumSize(134, 26);
     ButtonConnect = new QPushButton(QStringLiteral("&Connect"), this);
-    ButtonConnect->setGeometry(16, 106, 104, 32);
+    ButtonConnect->setMinimumSize(104, 32);
     ButtonCancel = new QPushButton(QStringLiteral("C&ancel"), this);
-    ButtonCancel->setGeometry(130, 106, 104, 32);
+    ButtonCancel->setMinimumSize(104, 32);
+
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(16, 14, 16, 20);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(14);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(Edit1, 0, 1);
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(Edit2, 1, 1);
+    grid->setRowStretch(2, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addWidget(ButtonConnect);
+    buttons->addWidget(ButtonCancel);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+    setFixedLayout(this, grid, QSize(250, 158));
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, ButtonConnect);
     setTabOrder(ButtonConnect, ButtonCancel);

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFont>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -21,6 +22,7 @@
 #include "service/kx6ModemConnect.h"
 #include "service/kx6Password.h"
 #include "service/kx6TCPconnect.h"
+#include "kit/form_layout.h"
 #include "link/requests.h"
 #include "link/serial.h"
 #include "platform/registry.h"
@@ -54,10 +56,10 @@ bool readableFile(const std::string& path)
     return regular;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* text, int y)
+QPushButton* makeButton(QWidget* parent, const char* text)
 {
     auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setGeometry(24, y, 220, 30);
+    button->setMinimumSize(220, 30);
     return button;
 }
 
@@ -143,31 +145,43 @@ TfrmSelCon::TfrmSelCon(QWidget* parent) : TForm(parent)
 
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(402, 392);
-
     Image1 = new QLabel(this);
-    Image1->setGeometry(16, 12, 370, 116);
+    Image1->setMinimumSize(370, 116);
     Image1->setAlignment(Qt::AlignCenter);
     Label1 = new QLabel(this);
-    Label1->setGeometry(16, 134, 370, 24);
     Label1->setAlignment(Qt::AlignCenter);
     QFont brandFont = Label1->font();
     brandFont.setBold(true);
     brandFont.setPointSize(brandFont.pointSize() + 3);
     Label1->setFont(brandFont);
+    Label1->setMinimumHeight(24);
     Label2 = new QLabel(QStringLiteral("Select connection:"), this);
-    Label2->setGeometry(24, 172, 200, 20);
-    Button1 = makeButton(this, " -> &Serial port", 198);
-    Button2 = makeButton(this, "-> &Modem -> Serial port", 238);
-    Button3 = makeButton(this, "-> &LAN ( TCP/IP )", 278);
-    Button4 = makeButton(this, "&Demo mode (no connection)", 318);
+    Button1 = makeButton(this, " -> &Serial port");
+    Button2 = makeButton(this, "-> &Modem -> Serial port");
+    Button3 = makeButton(this, "-> &LAN ( TCP/IP )");
+    Button4 = makeButton(this, "&Demo mode (no connection)");
     Label3 = new QLabel(QStringLiteral("Port :"), this);
-    Label3->setGeometry(262, 204, 40, 20);
     ComboBoxPortSelect = new QComboBox(this);
-    ComboBoxPortSelect->setGeometry(302, 200, 80, 26);
+    ComboBoxPortSelect->setMinimumSize(80, 26);
     Label4 = new QLabel(this);
-    Label4->setGeometry(232, 366, 160, 20);
     Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(16, 12, 16, 6);
+    grid->setVerticalSpacing(10);
+    grid->addWidget(Image1, 0, 0, 1, 4);
+    grid->addWidget(Label1, 1, 0, 1, 4);
+    grid->addWidget(Label2, 2, 0, 1, 4);
+    grid->addWidget(Button1, 3, 0);
+    grid->addWidget(Label3, 3, 2);
+    grid->addWidget(ComboBoxPortSelect, 3, 3);
+    grid->addWidget(Button2, 4, 0);
+    grid->addWidget(Button3, 5, 0);
+    grid->addWidget(Button4, 6, 0);
+    grid->setRowStretch(7, 1);
+    grid->addWidget(Label4, 8, 0, 1, 4);
+    grid->setColumnStretch(1, 1);
+    setFixedLayout(this, grid, QSize(402, 392));
 
     onClick(Button1, [this] { Button1Click(); });
     onClick(Button2, [this] { Button2Click(); });
@@ -180,6 +194,8 @@ TfrmSelCon::TfrmSelCon(QWidget* parent) : TForm(parent)
     OpenDialog2.filter = "Settings file (*.set,*.stt)|*.set;*.stt|All files (*.*)|*.*";
 
     guarded([this] { FormCreate(); });
+    // The brand and version texts are known now: size the window before centring it.
+    layout()->activate();
     centreOnScreen(this);
 }
 

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "service/kx6MeasureConf.h"
 #include "service/kx6SettingsVar.h"
 #include "service/kx6mainf.h"
+#include "kit/form_layout.h"
 #include "link/requests.h"
 #include "link/serial.h"
 
@@ -39,7 +41,6 @@ TfrmServiceMenu::TfrmServiceMenu(QWidget* parent) : TForm(parent)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(279, 373);
 
     struct Row {
         QPushButton** button;
@@ -59,13 +60,17 @@ TfrmServiceMenu::TfrmServiceMenu(QWidget* parent) : TForm(parent)
         {&Button11, "Ab&out", &TfrmServiceMenu::Button11Click},
         {&Button10, "E&xit program", &TfrmServiceMenu::Button10Click},
     };
-    int y = 12;
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(40, 12, 40, 12);
+    column->setSpacing(4);
     for (const Row& row : rows) {
         *row.button = new QPushButton(QString::fromLatin1(row.caption), this);
-        (*row.button)->setGeometry(40, y, 199, 28);
+        (*row.button)->setMinimumSize(199, 28);
+        column->addWidget(*row.button);
         onClick(*row.button, [this, handler = row.handler] { (this->*handler)(); });
-        y += 32;
     }
+    column->addStretch();
+    setFixedLayout(this, column, QSize(279, 373));
 
     PopupMenu1 = new QMenu(this);
     N11 = PopupMenu1->addAction(QStringLiteral("1"));
