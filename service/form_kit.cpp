@@ -78,22 +78,32 @@ namespace {
 
 // Sees every key press before the widget it is meant for. A key press that a
 // widget ignores travels up to its parents, passing this filter again: only
-// its first delivery counts.
+// its first delivery counts. A handler may open a box whose event loop delivers
+// the key's release and other presses meanwhile, so each nesting level (event
+// loops, and this hook's own handlers) keeps its own mark; nothing delivered
+// inside a box can clear the mark of the press that opened it.
 class KeyHook : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyRelease) {
-            last_ = nullptr;
+            // The press of this level is over; deeper levels have ended.
+            seen_.resize(std::min(seen_.size(), level()));
             return false;
         }
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto* target = static_cast<QWidget*>(watched);
-        if (event == last_ && lastTarget_ && target != lastTarget_ && target->isAncestorOf(lastTarget_))
+        const std::size_t at = level();
+        seen_.resize(at + 1);
+        Seen& seen = seen_[at];
+        // Qt hands an ignored press on to the parent of the widget it last reached.
+        if (seen.event == event && seen.receiver && target == seen.receiver->parentWidget()) {
+            seen.receiver = target;
             return false;
-        last_ = event;
-        lastTarget_ = target;
+        }
+        seen.event = event;
+        seen.receiver = target;
 
         auto* form = qobject_cast<TForm*>(target->window());
         if (!form)
@@ -102,12 +112,34 @@ public:
         const int key = normalisedKey(keyEvent->key());
         const Qt::KeyboardModifiers modifiers = keyEvent->modifiers() & ~Qt::KeypadModifier;
 
-        bool consumed = false;
-        guarded([&] { consumed = form->FormShortCut(key, modifiers); });
-        if (consumed)
+        ++handling_;
+        const bool consumed = handle(form, target, key, modifiers);
+        --handling_;
+        return consumed;
+    }
+
+private:
+    struct Seen {
+        QEvent* event = nullptr;
+        QPointer<QWidget> receiver;
+    };
+
+    std::size_t level() const
+    {
+        return static_cast<std::size_t>(QThread::currentThread()->loopLevel() + handling_);
+    }
+
+    // A handler that throws has handled the key: its message is the answer.
+    static bool handle(TForm* form, QWidget* target, int key, Qt::KeyboardModifiers modifiers)
+    {
+        const auto run = [](const std::function<bool()>& handler) {
+            bool consumed = true;
+            guarded([&] { consumed = handler(); });
+            return consumed;
+        };
+        if (run([&] { return form->FormShortCut(key, modifiers); }))
             return true;
-        guarded([&] { consumed = form->runKeyDown(target, key, modifiers); });
-        if (consumed)
+        if (run([&] { return form->runKeyDown(target, key, modifiers); }))
             return true;
         // Enter on a focused push button clicks it, in every window.
         if (key == Qt::Key_Return) {
@@ -120,9 +152,8 @@ public:
         return false;
     }
 
-private:
-    QEvent* last_ = nullptr;
-    QPointer<QWidget> lastTarget_;
+    std::vector<Seen> seen_;
+    int handling_ = 0;
 };
 
 void installKeyHook()

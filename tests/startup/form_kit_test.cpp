@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -114,6 +115,67 @@ TEST(FormKit, FormSeesEveryKeyOnceBeforeTheFocusedControl)
         EXPECT_EQ(form.formKeys[0], c.formKey);
         EXPECT_FALSE(form.lastModifiers & Qt::KeypadModifier);
         EXPECT_EQ(!form.edit->keys.empty(), c.reachesEdit) << c.key;
+    }
+}
+
+namespace {
+
+// A window whose F1 handler opens a box, with the edit two panels deep so that
+// an ignored key has parents to travel to.
+class BoxOnKeyForm : public TForm {
+public:
+    BoxOnKeyForm()
+    {
+        auto* outer = new QWidget(this);
+        auto* inner = new QWidget(outer);
+        edit = new KeyLog(inner);
+    }
+
+    bool FormShortCut(int key, Qt::KeyboardModifiers) override
+    {
+        if (key != Qt::Key_F1)
+            return false;
+        ++runs;
+        platform::MessageBoxRequest request{"", "Upload failed"};
+        platform::showMessageBox(request);
+        if (throws)
+            throw std::runtime_error("Connection refused");
+        return false;
+    }
+
+    KeyLog* edit;
+    bool throws = false;
+    int runs = 0;
+};
+
+}  // namespace
+
+TEST(FormKit, AKeyPressRunsTheFormHandlerOnceWhateverItsBoxDelivers)
+{
+    for (const bool throws : {true, false}) {
+        RecordingSink sink;
+        BoxOnKeyForm form;
+        form.throws = throws;
+        form.show();
+        form.edit->setFocus();
+        // The box's own event loop gets the key's release and another press.
+        sink.whileOpen([&](const platform::MessageBoxRequest& request) {
+            if (request.text != "Upload failed")
+                return;
+            QTest::keyRelease(form.edit, Qt::Key_F1);
+            QTest::keyClick(form.edit, Qt::Key_A);
+        });
+        QTest::keyPress(form.edit, Qt::Key_F1);
+        EXPECT_EQ(form.runs, 1) << "throws " << throws;
+        // A handler that throws has handled the key; otherwise the edit gets it.
+        const int f1Seen = static_cast<int>(std::count(form.edit->keys.begin(), form.edit->keys.end(), Qt::Key_F1));
+        EXPECT_EQ(f1Seen, throws ? 0 : 1);
+        EXPECT_EQ(std::count(form.edit->keys.begin(), form.edit->keys.end(), Qt::Key_A), 1);
+
+        sink.whileOpen(nullptr);
+        QTest::keyClick(form.edit, Qt::Key_F1);
+        QTest::keyClick(form.edit, Qt::Key_F1);
+        EXPECT_EQ(form.runs, 3) << "throws " << throws;
     }
 }
 
