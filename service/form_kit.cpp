@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <memory>
 
 std::string ApplicationTitle;
 
@@ -46,6 +48,8 @@ bool onWindowThread()
 {
     return qApp && QThread::currentThread() == qApp->thread();
 }
+
+QMessageBox* newQtBox(const platform::MessageBoxRequest& request, QWidget* parent);
 
 }  // namespace
 
@@ -326,7 +330,7 @@ QtMessageSink::QtMessageSink(Presenter presenter) : presenter_(std::move(present
 
 QtMessageSink::~QtMessageSink()
 {
-    delete context_;
+    delete context_;  // takes an open queued box with it
 }
 
 void QtMessageSink::postDrain()
@@ -337,17 +341,16 @@ void QtMessageSink::postDrain()
 int QtMessageSink::show(const platform::MessageBoxRequest& request)
 {
     if (onWindowThread())
-        return present(request);
+        return presentOnWindowThread(request);
 
     bool post = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const bool known =
             std::find(showing_.begin(), showing_.end(), request.text) != showing_.end() ||
-            std::any_of(queued_.begin(), queued_.end(),
-                        [&](const platform::MessageBoxRequest& q) { return q.text == request.text; });
+            std::any_of(queued_.begin(), queued_.end(), [&](const Queued& q) { return q.request.text == request.text; });
         if (!known) {
-            queued_.push_back(request);
+            queued_.push_back({nextSeq_++, request});
             if (!drainPosted_)
                 post = drainPosted_ = true;
         }
@@ -358,12 +361,44 @@ int QtMessageSink::show(const platform::MessageBoxRequest& request)
     return defaultBoxResult(request.buttons);
 }
 
-int QtMessageSink::present(const platform::MessageBoxRequest& request)
+bool QtMessageSink::queuedAhead(std::uint64_t seq) const
+{
+    return queuedOpen_ || (!queued_.empty() && queued_.front().seq < seq);
+}
+
+int QtMessageSink::presentOnWindowThread(const platform::MessageBoxRequest& request)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    // Inside the loop of a box still open, or of one waiting its turn, this box
+    // cannot wait: the box beneath it closes only after it.
+    if (boxesRunning_ == 0 && !waiting_) {
+        const std::uint64_t mine = nextSeq_++;
+        waiting_ = mine;
+        while (queuedAhead(mine)) {
+            const bool post = !queuedOpen_ && !drainPosted_;
+            if (post)
+                drainPosted_ = true;
+            QEventLoop loop;
+            waitLoop_ = &loop;
+            lock.unlock();
+            if (post)
+                postDrain();
+            loop.exec();
+            lock.lock();
+            waitLoop_ = nullptr;
+        }
+        waiting_.reset();
+    }
+    lock.unlock();
+    return runBox(request);
+}
+
+int QtMessageSink::runBox(const platform::MessageBoxRequest& request)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         showing_.push_back(request.text);
-        ++windowBoxes_;
+        ++boxesRunning_;
     }
     const int result = presenter_ ? presenter_(request) : showQtBox(request);
     bool post = false;
@@ -372,8 +407,8 @@ int QtMessageSink::present(const platform::MessageBoxRequest& request)
         auto it = std::find(showing_.rbegin(), showing_.rend(), request.text);
         if (it != showing_.rend())
             showing_.erase(std::next(it).base());
-        --windowBoxes_;
-        if (windowBoxes_ == 0 && !queued_.empty() && !drainPosted_)
+        --boxesRunning_;
+        if (boxesRunning_ == 0 && !queued_.empty() && !drainPosted_)
             post = drainPosted_ = true;
     }
     if (post)
@@ -381,29 +416,96 @@ int QtMessageSink::present(const platform::MessageBoxRequest& request)
     return result;
 }
 
+void QtMessageSink::wakeWaiter()
+{
+    if (waitLoop_)
+        waitLoop_->quit();
+}
+
 void QtMessageSink::drain()
 {
+    platform::MessageBoxRequest request;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         drainPosted_ = false;
         // One box at a time: the box open now posts the drain again when it closes.
-        if (windowBoxes_ > 0)
+        if (boxesRunning_ > 0 || queuedOpen_ || queued_.empty())
             return;
-    }
-    for (;;) {
-        platform::MessageBoxRequest request;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (queued_.empty() || windowBoxes_ > 0)
-                return;
-            request = queued_.front();
-            queued_.pop_front();
+        if (waiting_ && queued_.front().seq > *waiting_) {
+            wakeWaiter();
+            return;
         }
-        present(request);
+        request = queued_.front().request;
+        queued_.pop_front();
     }
+    openQueued(request);
 }
 
-int QtMessageSink::showQtBox(const platform::MessageBoxRequest& request)
+void QtMessageSink::openQueued(const platform::MessageBoxRequest& request)
+{
+    if (presenter_) {
+        runBox(request);
+        std::lock_guard<std::mutex> lock(mutex_);
+        wakeWaiter();
+        return;
+    }
+    // The window thread may be inside a handler that waits for this box's
+    // worker; the box must not hold it up, so it opens without blocking.
+    QMessageBox* box = newQtBox(request, nullptr);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(box, &QDialog::finished, context_, [this, text = request.text] { queuedClosed(text); });
+    QObject::connect(context_, &QObject::destroyed, box, [box] { delete box; });
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        showing_.push_back(request.text);
+        queuedOpen_ = true;
+    }
+    box->show();
+}
+
+void QtMessageSink::queuedClosed(const std::string& text)
+{
+    bool post = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = std::find(showing_.begin(), showing_.end(), text);
+        if (it != showing_.end())
+            showing_.erase(it);
+        queuedOpen_ = false;
+        if (!queued_.empty() && !drainPosted_)
+            post = drainPosted_ = true;
+        wakeWaiter();
+    }
+    if (post)
+        postDrain();
+}
+
+namespace {
+
+QMessageBox::StandardButton escapeOf(platform::BoxButtons buttons)
+{
+    switch (buttons) {
+    case platform::BoxButtons::Ok: return QMessageBox::Ok;
+    case platform::BoxButtons::YesNo: return QMessageBox::No;
+    case platform::BoxButtons::YesNoCancel:
+    case platform::BoxButtons::OkCancel: return QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButtons buttonsOf(platform::BoxButtons buttons)
+{
+    switch (buttons) {
+    case platform::BoxButtons::Ok: return QMessageBox::Ok;
+    case platform::BoxButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case platform::BoxButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case platform::BoxButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox* newQtBox(const platform::MessageBoxRequest& request, QWidget* parent)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (request.icon) {
@@ -413,27 +515,18 @@ int QtMessageSink::showQtBox(const platform::MessageBoxRequest& request)
     case platform::BoxIcon::Error: icon = QMessageBox::Critical; break;
     case platform::BoxIcon::Information: icon = QMessageBox::Information; break;
     }
-    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    QMessageBox::StandardButton escape = QMessageBox::Ok;
-    switch (request.buttons) {
-    case platform::BoxButtons::Ok: break;
-    case platform::BoxButtons::YesNo:
-        buttons = QMessageBox::Yes | QMessageBox::No;
-        escape = QMessageBox::No;
-        break;
-    case platform::BoxButtons::YesNoCancel:
-        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        escape = QMessageBox::Cancel;
-        break;
-    case platform::BoxButtons::OkCancel:
-        buttons = QMessageBox::Ok | QMessageBox::Cancel;
-        escape = QMessageBox::Cancel;
-        break;
-    }
-    QMessageBox box(icon, toQ(request.caption), toQ(request.text), buttons, QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.setEscapeButton(escape);
-    switch (box.exec()) {
+    auto* box = new QMessageBox(icon, toQ(request.caption), toQ(request.text), buttonsOf(request.buttons), parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setEscapeButton(escapeOf(request.buttons));
+    return box;
+}
+
+}  // namespace
+
+int QtMessageSink::showQtBox(const platform::MessageBoxRequest& request)
+{
+    std::unique_ptr<QMessageBox> box(newQtBox(request, QApplication::activeWindow()));
+    switch (box->exec()) {
     case QMessageBox::Yes: return platform::BOX_YES;
     case QMessageBox::No: return platform::BOX_NO;
     case QMessageBox::Cancel: return platform::BOX_CANCEL;

@@ -4,10 +4,13 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
 
 #include <algorithm>
@@ -408,4 +411,76 @@ TEST(WorkerThread, StopReleasesAThreadWaitingForTheWindowThread)
     EXPECT_FALSE(probe.synchronised);
     QCoreApplication::processEvents();
     EXPECT_FALSE(probe.ran);
+}
+
+namespace {
+
+// Raises two boxes and then one through the window thread, as the TCP connect
+// thread reports a refused port: its socket's error, the transport's message,
+// then the dialog's result.
+class ThreeBoxesWorker : public WorkerThread {
+public:
+    std::atomic<bool> raised{false};
+
+protected:
+    void Execute() override
+    {
+        for (const char* text : {"WinSock error 111", "Connection refused (111)\nFailed to connect!"}) {
+            platform::MessageBoxRequest request{"", text};
+            platform::showMessageBox(request);
+        }
+        raised = true;
+        Synchronize([] {
+            platform::MessageBoxRequest request{"", "Could not make connection"};
+            platform::showMessageBox(request);
+        });
+    }
+};
+
+std::vector<QMessageBox*> openBoxes()
+{
+    std::vector<QMessageBox*> boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            boxes.push_back(box);
+    return boxes;
+}
+
+}  // namespace
+
+TEST(FormKit, BoxesRaisedByAWorkerOpenOneAfterAnotherInTheirOrder)
+{
+    QtMessageSink sink;
+    platform::setMessageSink(&sink);
+    ThreeBoxesWorker worker;
+    std::vector<std::string> seen;
+    bool stacked = false;
+    // The engineer closes whatever box is open, once the worker has raised its
+    // boxes: a worker that waited for one would never get there.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!worker.raised)
+            return;
+        const std::vector<QMessageBox*> boxes = openBoxes();
+        stacked = stacked || boxes.size() > 1;
+        if (boxes.empty())
+            return;
+        seen.push_back(boxes.back()->text().toStdString());
+        boxes.back()->button(QMessageBox::Ok)->click();
+    });
+    user.start(20);
+    worker.Resume();
+    for (int ms = 0; ms < 5000 && !(worker.Finished() && openBoxes().empty()); ms += 5) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    user.stop();
+    EXPECT_TRUE(worker.Stop());
+    for (QMessageBox* box : openBoxes())
+        box->button(QMessageBox::Ok)->click();
+    platform::setMessageSink(nullptr);
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"WinSock error 111", "Connection refused (111)\nFailed to connect!",
+                                              "Could not make connection"}));
+    EXPECT_FALSE(stacked);
 }
