@@ -14,7 +14,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <stdexcept>
 
+#include "data/demo.h"
 #include "data/enums.h"
 #include "data/instrument_vars.h"
 #include "data/settings_file.h"
@@ -346,6 +348,15 @@ void TfrmSelCon::Button4Click()
     else if (!readableFile(settingsFile))
         message = "File does not exist / can not be read";
 
+    std::string refusal;
+    if (!message) {
+        try {
+            loadDemoSettings(settingsFile, instrumentVars);
+        } catch (const std::runtime_error& e) {
+            refusal = e.what();
+            message = refusal.c_str();
+        }
+    }
     if (message) {
         Alert("%s", message);
         demoMode = 0;
@@ -353,7 +364,6 @@ void TfrmSelCon::Button4Click()
     }
     demoReadingsFile = readingsFile;
     demoSettingsFile = settingsFile;
-    loadSettingsFile(demoSettingsFile, instrumentVars);
     hide();
     frmPassword->show();
 }
