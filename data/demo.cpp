@@ -3,14 +3,30 @@
 #include "data/readings_file.h"
 #include "data/settings_file.h"
 
+#include <memory>
+#include <stdexcept>
+
+int loadDemoSettings(const std::string& path, InstrumentVars& vars)
+{
+    auto loaded = std::make_unique<InstrumentVars>(vars);
+    const int accepted = loadSettingsFile(path, *loaded);
+    lineCount(loaded->settings);
+    vars = *loaded;
+    return accepted;
+}
+
 namespace {
 
 template <typename Group>
 bool loadGroup(const std::string& path, Group& caller, Group& place)
 {
     place = caller;
-    if (loadSettingsFile(path, demoVars) <= 0)
+    try {
+        if (loadDemoSettings(path, demoVars) <= 0)
+            return false;
+    } catch (const std::runtime_error&) {
         return false;
+    }
     caller = place;
     return true;
 }

@@ -10,10 +10,16 @@
 // The analyser clock in demo mode: 1995-05-24 12:06:40.
 constexpr std::uint32_t DEMO_INSTRUMENT_TIME = 485784400u;
 
+// Loads a demo settings file into vars and returns the lines accepted, as
+// loadSettingsFile does. A file with a main mode no analyser has is refused
+// with lineCount's std::runtime_error ("Invalid mainMode: 99"); vars keep what
+// they held.
+int loadDemoSettings(const std::string& path, InstrumentVars& vars);
+
 // Group loaders: the caller's record goes into its place in demoVars, the
 // whole settings file is applied to demoVars, and when it accepted a line the
 // place is copied back. False (record unchanged) when the file is missing or
-// holds no acceptable line; demoGetGasline also for a lineNr outside 0..2,
+// holds no acceptable line or is refused by loadDemoSettings; demoGetGasline also for a lineNr outside 0..2,
 // without reading the file.
 bool demoGetSettings(const std::string& path, SettingsVars& settings);
 bool demoGetGuard(const std::string& path, GuardVars& guard);

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -20,8 +21,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include "data/messages.h"
+#include <memory>
 
+#include "data/messages.h"
 
 QString toQ(const std::string& text)
 {
@@ -46,6 +48,8 @@ bool onWindowThread()
 {
     return qApp && QThread::currentThread() == qApp->thread();
 }
+
+QMessageBox* newQtBox(const platform::MessageBoxRequest& request, QWidget* parent);
 
 }  // namespace
 
@@ -83,22 +87,32 @@ namespace {
 
 // Sees every key press before the widget it is meant for. A key press that a
 // widget ignores travels up to its parents, passing this filter again: only
-// its first delivery counts.
+// its first delivery counts. A handler may open a box whose event loop delivers
+// the key's release and other presses meanwhile, so each nesting level (event
+// loops, and this hook's own handlers) keeps its own mark; nothing delivered
+// inside a box can clear the mark of the press that opened it.
 class KeyHook : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyRelease) {
-            last_ = nullptr;
+            // The press of this level is over; deeper levels have ended.
+            seen_.resize(std::min(seen_.size(), level()));
             return false;
         }
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto* target = static_cast<QWidget*>(watched);
-        if (event == last_ && lastTarget_ && target != lastTarget_ && target->isAncestorOf(lastTarget_))
+        const std::size_t at = level();
+        seen_.resize(at + 1);
+        Seen& seen = seen_[at];
+        // Qt hands an ignored press on to the parent of the widget it last reached.
+        if (seen.event == event && seen.receiver && target == seen.receiver->parentWidget()) {
+            seen.receiver = target;
             return false;
-        last_ = event;
-        lastTarget_ = target;
+        }
+        seen.event = event;
+        seen.receiver = target;
 
         auto* form = qobject_cast<TForm*>(target->window());
         if (!form)
@@ -107,12 +121,34 @@ public:
         const int key = normalisedKey(keyEvent->key());
         const Qt::KeyboardModifiers modifiers = keyEvent->modifiers() & ~Qt::KeypadModifier;
 
-        bool consumed = false;
-        guarded([&] { consumed = form->FormShortCut(key, modifiers); });
-        if (consumed)
+        ++handling_;
+        const bool consumed = handle(form, target, key, modifiers);
+        --handling_;
+        return consumed;
+    }
+
+private:
+    struct Seen {
+        QEvent* event = nullptr;
+        QPointer<QWidget> receiver;
+    };
+
+    std::size_t level() const
+    {
+        return static_cast<std::size_t>(QThread::currentThread()->loopLevel() + handling_);
+    }
+
+    // A handler that throws has handled the key: its message is the answer.
+    static bool handle(TForm* form, QWidget* target, int key, Qt::KeyboardModifiers modifiers)
+    {
+        const auto run = [](const std::function<bool()>& handler) {
+            bool consumed = true;
+            guarded([&] { consumed = handler(); });
+            return consumed;
+        };
+        if (run([&] { return form->FormShortCut(key, modifiers); }))
             return true;
-        guarded([&] { consumed = form->runKeyDown(target, key, modifiers); });
-        if (consumed)
+        if (run([&] { return form->runKeyDown(target, key, modifiers); }))
             return true;
         // Enter on a focused push button clicks it, in every window.
         if (key == Qt::Key_Return) {
@@ -125,9 +161,8 @@ public:
         return false;
     }
 
-private:
-    QEvent* last_ = nullptr;
-    QPointer<QWidget> lastTarget_;
+    std::vector<Seen> seen_;
+    int handling_ = 0;
 };
 
 void installKeyHook()
@@ -310,7 +345,7 @@ QtMessageSink::QtMessageSink(Presenter presenter) : presenter_(std::move(present
 
 QtMessageSink::~QtMessageSink()
 {
-    delete context_;
+    delete context_;  // takes an open queued box with it
 }
 
 void QtMessageSink::postDrain()
@@ -321,17 +356,16 @@ void QtMessageSink::postDrain()
 int QtMessageSink::show(const platform::MessageBoxRequest& request)
 {
     if (onWindowThread())
-        return present(request);
+        return presentOnWindowThread(request);
 
     bool post = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const bool known =
             std::find(showing_.begin(), showing_.end(), request.text) != showing_.end() ||
-            std::any_of(queued_.begin(), queued_.end(),
-                        [&](const platform::MessageBoxRequest& q) { return q.text == request.text; });
+            std::any_of(queued_.begin(), queued_.end(), [&](const Queued& q) { return q.request.text == request.text; });
         if (!known) {
-            queued_.push_back(request);
+            queued_.push_back({nextSeq_++, request});
             if (!drainPosted_)
                 post = drainPosted_ = true;
         }
@@ -342,12 +376,44 @@ int QtMessageSink::show(const platform::MessageBoxRequest& request)
     return defaultBoxResult(request.buttons);
 }
 
-int QtMessageSink::present(const platform::MessageBoxRequest& request)
+bool QtMessageSink::queuedAhead(std::uint64_t seq) const
+{
+    return queuedOpen_ || (!queued_.empty() && queued_.front().seq < seq);
+}
+
+int QtMessageSink::presentOnWindowThread(const platform::MessageBoxRequest& request)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    // Inside the loop of a box still open, or of one waiting its turn, this box
+    // cannot wait: the box beneath it closes only after it.
+    if (boxesRunning_ == 0 && !waiting_) {
+        const std::uint64_t mine = nextSeq_++;
+        waiting_ = mine;
+        while (queuedAhead(mine)) {
+            const bool post = !queuedOpen_ && !drainPosted_;
+            if (post)
+                drainPosted_ = true;
+            QEventLoop loop;
+            waitLoop_ = &loop;
+            lock.unlock();
+            if (post)
+                postDrain();
+            loop.exec();
+            lock.lock();
+            waitLoop_ = nullptr;
+        }
+        waiting_.reset();
+    }
+    lock.unlock();
+    return runBox(request);
+}
+
+int QtMessageSink::runBox(const platform::MessageBoxRequest& request)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         showing_.push_back(request.text);
-        ++windowBoxes_;
+        ++boxesRunning_;
     }
     const int result = presenter_ ? presenter_(request) : showQtBox(request);
     bool post = false;
@@ -356,8 +422,8 @@ int QtMessageSink::present(const platform::MessageBoxRequest& request)
         auto it = std::find(showing_.rbegin(), showing_.rend(), request.text);
         if (it != showing_.rend())
             showing_.erase(std::next(it).base());
-        --windowBoxes_;
-        if (windowBoxes_ == 0 && !queued_.empty() && !drainPosted_)
+        --boxesRunning_;
+        if (boxesRunning_ == 0 && !queued_.empty() && !drainPosted_)
             post = drainPosted_ = true;
     }
     if (post)
@@ -365,29 +431,96 @@ int QtMessageSink::present(const platform::MessageBoxRequest& request)
     return result;
 }
 
+void QtMessageSink::wakeWaiter()
+{
+    if (waitLoop_)
+        waitLoop_->quit();
+}
+
 void QtMessageSink::drain()
 {
+    platform::MessageBoxRequest request;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         drainPosted_ = false;
         // One box at a time: the box open now posts the drain again when it closes.
-        if (windowBoxes_ > 0)
+        if (boxesRunning_ > 0 || queuedOpen_ || queued_.empty())
             return;
-    }
-    for (;;) {
-        platform::MessageBoxRequest request;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (queued_.empty() || windowBoxes_ > 0)
-                return;
-            request = queued_.front();
-            queued_.pop_front();
+        if (waiting_ && queued_.front().seq > *waiting_) {
+            wakeWaiter();
+            return;
         }
-        present(request);
+        request = queued_.front().request;
+        queued_.pop_front();
     }
+    openQueued(request);
 }
 
-int QtMessageSink::showQtBox(const platform::MessageBoxRequest& request)
+void QtMessageSink::openQueued(const platform::MessageBoxRequest& request)
+{
+    if (presenter_) {
+        runBox(request);
+        std::lock_guard<std::mutex> lock(mutex_);
+        wakeWaiter();
+        return;
+    }
+    // The window thread may be inside a handler that waits for this box's
+    // worker; the box must not hold it up, so it opens without blocking.
+    QMessageBox* box = newQtBox(request, nullptr);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(box, &QDialog::finished, context_, [this, text = request.text] { queuedClosed(text); });
+    QObject::connect(context_, &QObject::destroyed, box, [box] { delete box; });
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        showing_.push_back(request.text);
+        queuedOpen_ = true;
+    }
+    box->show();
+}
+
+void QtMessageSink::queuedClosed(const std::string& text)
+{
+    bool post = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = std::find(showing_.begin(), showing_.end(), text);
+        if (it != showing_.end())
+            showing_.erase(it);
+        queuedOpen_ = false;
+        if (!queued_.empty() && !drainPosted_)
+            post = drainPosted_ = true;
+        wakeWaiter();
+    }
+    if (post)
+        postDrain();
+}
+
+namespace {
+
+QMessageBox::StandardButton escapeOf(platform::BoxButtons buttons)
+{
+    switch (buttons) {
+    case platform::BoxButtons::Ok: return QMessageBox::Ok;
+    case platform::BoxButtons::YesNo: return QMessageBox::No;
+    case platform::BoxButtons::YesNoCancel:
+    case platform::BoxButtons::OkCancel: return QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButtons buttonsOf(platform::BoxButtons buttons)
+{
+    switch (buttons) {
+    case platform::BoxButtons::Ok: return QMessageBox::Ok;
+    case platform::BoxButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case platform::BoxButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case platform::BoxButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox* newQtBox(const platform::MessageBoxRequest& request, QWidget* parent)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (request.icon) {
@@ -397,27 +530,18 @@ int QtMessageSink::showQtBox(const platform::MessageBoxRequest& request)
     case platform::BoxIcon::Error: icon = QMessageBox::Critical; break;
     case platform::BoxIcon::Information: icon = QMessageBox::Information; break;
     }
-    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    QMessageBox::StandardButton escape = QMessageBox::Ok;
-    switch (request.buttons) {
-    case platform::BoxButtons::Ok: break;
-    case platform::BoxButtons::YesNo:
-        buttons = QMessageBox::Yes | QMessageBox::No;
-        escape = QMessageBox::No;
-        break;
-    case platform::BoxButtons::YesNoCancel:
-        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        escape = QMessageBox::Cancel;
-        break;
-    case platform::BoxButtons::OkCancel:
-        buttons = QMessageBox::Ok | QMessageBox::Cancel;
-        escape = QMessageBox::Cancel;
-        break;
-    }
-    QMessageBox box(icon, toQ(request.caption), toQ(request.text), buttons, QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.setEscapeButton(escape);
-    switch (box.exec()) {
+    auto* box = new QMessageBox(icon, toQ(request.caption), toQ(request.text), buttonsOf(request.buttons), parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setEscapeButton(escapeOf(request.buttons));
+    return box;
+}
+
+}  // namespace
+
+int QtMessageSink::showQtBox(const platform::MessageBoxRequest& request)
+{
+    std::unique_ptr<QMessageBox> box(newQtBox(request, QApplication::activeWindow()));
+    switch (box->exec()) {
     case QMessageBox::Yes: return platform::BOX_YES;
     case QMessageBox::No: return platform::BOX_NO;
     case QMessageBox::Cancel: return platform::BOX_CANCEL;

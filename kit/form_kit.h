@@ -6,9 +6,11 @@
 #include <QWidget>
 
 #include <cstdarg>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "platform/message_sink.h"
 
 class QAbstractButton;
+class QEventLoop;
 class QObject;
 
 // ---------------------------------------------------------------------------
@@ -127,10 +130,14 @@ void resetProgramEnded();
 // The real sink: Qt message boxes on the window thread, one at a time. A box
 // asked for on another thread is queued to the window thread and the caller
 // goes on at once with OK (or Yes); a text equal to one still queued or showing
-// is not queued again. No lock is held while a box is open.
+// is not queued again. Boxes open in the order raised, the next when the one
+// before is closed: a window-thread box first waits for the queued boxes raised
+// before it. No lock is held while a box is open.
 class QtMessageSink : public platform::MessageSink {
 public:
-    // Shows one box on the window thread and returns the button chosen.
+    // Shows one box on the window thread and returns the button chosen. With a
+    // presenter, queued boxes are shown through it too, each until it returns;
+    // without one they open as boxes that do not block the window thread.
     using Presenter = std::function<int(const platform::MessageBoxRequest&)>;
 
     QtMessageSink();
@@ -142,18 +149,31 @@ public:
     static int showQtBox(const platform::MessageBoxRequest& request);
 
 private:
-    int present(const platform::MessageBoxRequest& request);
-    void drain();
+    struct Queued {
+        std::uint64_t seq;
+        platform::MessageBoxRequest request;
+    };
 
+    int presentOnWindowThread(const platform::MessageBoxRequest& request);
+    int runBox(const platform::MessageBoxRequest& request);
+    void openQueued(const platform::MessageBoxRequest& request);
+    void queuedClosed(const std::string& text);
+    bool queuedAhead(std::uint64_t seq) const;
+    void drain();
     void postDrain();
+    void wakeWaiter();
 
     Presenter presenter_;
-    QObject* context_;  // queued drains die with it
+    QObject* context_;  // queued drains and open queued boxes die with it
     std::mutex mutex_;
-    std::deque<platform::MessageBoxRequest> queued_;
+    std::deque<Queued> queued_;
     std::vector<std::string> showing_;  // texts of the boxes open now
+    std::uint64_t nextSeq_ = 0;
     bool drainPosted_ = false;
-    int windowBoxes_ = 0;  // window-thread boxes open (nested ones included)
+    int boxesRunning_ = 0;          // boxes whose own event loop runs on the stack
+    bool queuedOpen_ = false;       // a queued box is open without blocking
+    std::optional<std::uint64_t> waiting_;  // a window-thread box waiting its turn
+    QEventLoop* waitLoop_ = nullptr;
 };
 
 int defaultBoxResult(platform::BoxButtons buttons);

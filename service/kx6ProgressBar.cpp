@@ -1,11 +1,15 @@
 #include "kx6ProgressBar.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 
 TfrmProgressBar* frmProgressBar = nullptr;
 
@@ -28,7 +32,23 @@ void TfrmProgressBar::Start()
 {
     ProgressBar1->setValue(0);
     show();
+    waitUntilExposed();
     ProgressBar1->repaint();
+}
+
+void TfrmProgressBar::waitUntilExposed()
+{
+    // repaint() draws nothing into a window the display has not exposed yet,
+    // and the window thread processes no events until its transaction ends.
+    // Wait briefly for the expose, letting neither input nor timers run.
+    QElapsedTimer waited;
+    waited.start();
+    QWindow* window = windowHandle();
+    while (window && !window->isExposed() && waited.elapsed() < EXPOSE_WAIT_MS) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+        if (!window->isExposed())
+            QThread::msleep(1);
+    }
 }
 
 void TfrmProgressBar::Step(int amount)

@@ -24,6 +24,10 @@ public:
     bool callerOwnsActiveWindow() override;
 
     QProgressBar* ProgressBar1;
+
+private:
+    static constexpr int EXPOSE_WAIT_MS = 500;
+    void waitUntilExposed();
 };
 
 extern TfrmProgressBar* frmProgressBar;

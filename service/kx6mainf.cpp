@@ -15,7 +15,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <stdexcept>
 
+#include "data/demo.h"
 #include "data/enums.h"
 #include "data/instrument_vars.h"
 #include "data/settings_file.h"
@@ -352,6 +354,15 @@ void TfrmSelCon::Button4Click()
     else if (!readableFile(settingsFile))
         message = "File does not exist / can not be read";
 
+    std::string refusal;
+    if (!message) {
+        try {
+            loadDemoSettings(settingsFile, instrumentVars);
+        } catch (const std::runtime_error& e) {
+            refusal = e.what();
+            message = refusal.c_str();
+        }
+    }
     if (message) {
         Alert("%s", message);
         demoMode = 0;
@@ -359,7 +370,6 @@ void TfrmSelCon::Button4Click()
     }
     demoReadingsFile = readingsFile;
     demoSettingsFile = settingsFile;
-    loadSettingsFile(demoSettingsFile, instrumentVars);
     hide();
     frmPassword->show();
 }

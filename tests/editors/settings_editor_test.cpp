@@ -8,14 +8,28 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <utility>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "data/instrument_vars.h"
 #include "link/requests.h"
+#include "link/serial.h"
+#include "platform/tcp_socket.h"
 #include "readings/kx6InstReadText.h"
 #include "readings/kx6ReadThread.h"
 #include "service/kx6CalibrateInstrument.h"
@@ -654,4 +668,108 @@ TEST_F(SettingsEditor, ModulationCalibrationTakesOnlyTheModulationFields)
     f().ButtonDoModCalClick();
     EXPECT_EQ(texts(), std::vector<std::string>{"Could not execute command.\nTransmission failed."});
     EXPECT_EQ(f().Edit29->text(), "321");  // refilled from the image in every case
+}
+
+namespace {
+
+// A loopback port with nothing listening: connects to it are refused.
+int closedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The settings editor with the link trace on, written into a folder of its own.
+class SettingsEditorTraced : public SettingsEditor {
+protected:
+    void SetUp() override
+    {
+        SettingsEditor::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder.path().toStdString());
+        closeLink();
+        msgLogOn = 1;
+        openTcpLinkTo(*peer);
+        ASSERT_TRUE(CS().active());
+    }
+    void TearDown() override
+    {
+        closeLink();
+        msgLogOn = 0;
+        if (msgLog) {
+            std::fclose(msgLog);
+            msgLog = nullptr;
+        }
+        std::filesystem::current_path(previous);
+        SettingsEditor::TearDown();
+    }
+
+    static std::string trace()
+    {
+        std::ifstream in("MSGLOG.txt", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // The analyser vanishes: its connection drops and connects are refused.
+    void stopAnalyser()
+    {
+        CS().port = closedPort();
+        peer->link().resetClient();
+    }
+    void restartAnalyser()
+    {
+        CS().port = peer->port();
+        clearSent();
+    }
+
+    QTemporaryDir folder;
+    std::filesystem::path previous;
+};
+
+}  // namespace
+
+TEST_F(SettingsEditorTraced, OneF1AgainstAVanishedAnalyserRunsOneUpload)
+{
+    showEditor();
+    f().Edit1->setText("100");
+    stopAnalyser();
+    // The first box's event loop gets the key's release, as a real box does.
+    bool released = false;
+    sink.whileOpen([&](const platform::MessageBoxRequest&) {
+        if (!std::exchange(released, true))
+            QTest::keyRelease(f().Edit1, Qt::Key_F1);
+    });
+    QTest::keyPress(f().Edit1, Qt::Key_F1);
+    sink.whileOpen(nullptr);
+    EXPECT_TRUE(released);
+    EXPECT_EQ(occurrences(trace(), "COM: Construct 35\n"), 1u) << trace();
+
+    // Back again: nothing of the failed upload arrives until F1 is pressed again.
+    restartAnalyser();
+    f().ButtonReloadClick();
+    pump(200);
+    std::vector<int> codes = sentCodes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), CMD_SETTINGS), 0) << trace();
+    f().Edit1->setText("100");
+    pressKey(f().Edit1, Qt::Key_F1);
+    codes = sentCodes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), CMD_SETTINGS), 1);
 }

@@ -126,7 +126,9 @@ TEST_F(Demo, FailuresLeaveTheCallersRecord)
 {
     const std::string comments = path("comments.set");
     writeBytes(comments, "# PC-time:  Mon Jan  1 00:00:00 2024\r\n");
-    for (const std::string& file : {path("missing.set"), comments}) {
+    const std::string badMode = path("mode99.set");
+    writeBytes(badMode, "settings.mainMode       = 99\r\ninfo.instSerNo          = 77\r\n");
+    for (const std::string& file : {path("missing.set"), comments, badMode}) {
         SCOPED_TRACE(file);
         SettingsVars settings{};
         settings.laserDC = 5;

@@ -11,7 +11,12 @@
 #include "platform/clock.h"
 #include "service/kx6ProgressBar.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <QProgressBar>
+#include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -192,6 +197,33 @@ TEST(ProgressBar, StepsWrapToTwoAtTheEnd)
     bar.Step(1);
     EXPECT_EQ(bar.position(), 2);
     EXPECT_EQ(bar.windowTitle(), QStringLiteral("PC <--> Instrument"));
+}
+
+// The window thread processes no events during a transaction: what the screen
+// holds of the bar right after Start and a step is all the engineer sees.
+TEST(ProgressBar, TheBarIsOnTheScreenFromItsFirstStepWithoutTimersRunning)
+{
+    TfrmProgressBar bar;
+    bool ticked = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ticked = true; });
+    timer.start(0);
+    bar.Start();
+    bar.Step(50);
+    EXPECT_FALSE(ticked);
+
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(bar.winId()).toImage();
+    ASSERT_FALSE(shown.isNull()) << "nothing of the window reached the screen";
+    const QImage drawn = bar.grab().toImage().convertToFormat(shown.format());
+    ASSERT_EQ(shown.size(), drawn.size());
+    const int y = shown.height() / 2;
+    const QPoint filled(shown.width() / 4, y);
+    const QPoint empty(shown.width() * 3 / 4, y);
+    EXPECT_NE(drawn.pixel(filled), drawn.pixel(empty));  // the bar's chunk shows at all
+    EXPECT_EQ(shown.pixel(filled), drawn.pixel(filled));
+    EXPECT_EQ(shown.pixel(empty), drawn.pixel(empty));
+    timer.stop();
+    QCoreApplication::processEvents();
 }
 
 }  // namespace

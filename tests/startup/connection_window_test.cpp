@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "data/instrument_vars.h"
@@ -315,6 +316,16 @@ TEST_F(DemoRoad, AFileThatCannotBeChosenOrReadLeavesDemoModeOff)
 {
     const std::string missing = dir.filePath(QStringLiteral("missing.rea")).toStdString();
     const std::string folder = dir.path().toStdString();
+    // A settings file that reads well but names a main mode no analyser has.
+    const std::string badModeFile = dir.filePath(QStringLiteral("mode99.set")).toStdString();
+    {
+        std::ifstream in(QT_TESTCASE_SOURCEDIR "/../demo/settings.set", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string line = "settings.mainMode       = 3";
+        ASSERT_NE(text.find(line), std::string::npos);
+        text.replace(text.find(line), line.size(), "settings.mainMode       = 99");
+        std::ofstream(badModeFile, std::ios::binary) << text;
+    }
     struct Case {
         std::vector<std::optional<std::string>> answers;
         const char* message;
@@ -325,6 +336,7 @@ TEST_F(DemoRoad, AFileThatCannotBeChosenOrReadLeavesDemoModeOff)
         {{folder}, "File does not exist / can not be read"},
         {{readingsFile, std::nullopt}, "Settings file is not selected"},
         {{readingsFile, missing}, "File does not exist / can not be read"},
+        {{readingsFile, badModeFile}, "Invalid mainMode: 99"},
     };
     for (const Case& c : cases) {
         sink.clear();

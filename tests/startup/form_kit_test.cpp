@@ -4,12 +4,16 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -114,6 +118,67 @@ TEST(FormKit, FormSeesEveryKeyOnceBeforeTheFocusedControl)
         EXPECT_EQ(form.formKeys[0], c.formKey);
         EXPECT_FALSE(form.lastModifiers & Qt::KeypadModifier);
         EXPECT_EQ(!form.edit->keys.empty(), c.reachesEdit) << c.key;
+    }
+}
+
+namespace {
+
+// A window whose F1 handler opens a box, with the edit two panels deep so that
+// an ignored key has parents to travel to.
+class BoxOnKeyForm : public TForm {
+public:
+    BoxOnKeyForm()
+    {
+        auto* outer = new QWidget(this);
+        auto* inner = new QWidget(outer);
+        edit = new KeyLog(inner);
+    }
+
+    bool FormShortCut(int key, Qt::KeyboardModifiers) override
+    {
+        if (key != Qt::Key_F1)
+            return false;
+        ++runs;
+        platform::MessageBoxRequest request{"", "Upload failed"};
+        platform::showMessageBox(request);
+        if (throws)
+            throw std::runtime_error("Connection refused");
+        return false;
+    }
+
+    KeyLog* edit;
+    bool throws = false;
+    int runs = 0;
+};
+
+}  // namespace
+
+TEST(FormKit, AKeyPressRunsTheFormHandlerOnceWhateverItsBoxDelivers)
+{
+    for (const bool throws : {true, false}) {
+        RecordingSink sink;
+        BoxOnKeyForm form;
+        form.throws = throws;
+        form.show();
+        form.edit->setFocus();
+        // The box's own event loop gets the key's release and another press.
+        sink.whileOpen([&](const platform::MessageBoxRequest& request) {
+            if (request.text != "Upload failed")
+                return;
+            QTest::keyRelease(form.edit, Qt::Key_F1);
+            QTest::keyClick(form.edit, Qt::Key_A);
+        });
+        QTest::keyPress(form.edit, Qt::Key_F1);
+        EXPECT_EQ(form.runs, 1) << "throws " << throws;
+        // A handler that throws has handled the key; otherwise the edit gets it.
+        const int f1Seen = static_cast<int>(std::count(form.edit->keys.begin(), form.edit->keys.end(), Qt::Key_F1));
+        EXPECT_EQ(f1Seen, throws ? 0 : 1);
+        EXPECT_EQ(std::count(form.edit->keys.begin(), form.edit->keys.end(), Qt::Key_A), 1);
+
+        sink.whileOpen(nullptr);
+        QTest::keyClick(form.edit, Qt::Key_F1);
+        QTest::keyClick(form.edit, Qt::Key_F1);
+        EXPECT_EQ(form.runs, 3) << "throws " << throws;
     }
 }
 
@@ -346,4 +411,76 @@ TEST(WorkerThread, StopReleasesAThreadWaitingForTheWindowThread)
     EXPECT_FALSE(probe.synchronised);
     QCoreApplication::processEvents();
     EXPECT_FALSE(probe.ran);
+}
+
+namespace {
+
+// Raises two boxes and then one through the window thread, as the TCP connect
+// thread reports a refused port: its socket's error, the transport's message,
+// then the dialog's result.
+class ThreeBoxesWorker : public WorkerThread {
+public:
+    std::atomic<bool> raised{false};
+
+protected:
+    void Execute() override
+    {
+        for (const char* text : {"WinSock error 111", "Connection refused (111)\nFailed to connect!"}) {
+            platform::MessageBoxRequest request{"", text};
+            platform::showMessageBox(request);
+        }
+        raised = true;
+        Synchronize([] {
+            platform::MessageBoxRequest request{"", "Could not make connection"};
+            platform::showMessageBox(request);
+        });
+    }
+};
+
+std::vector<QMessageBox*> openBoxes()
+{
+    std::vector<QMessageBox*> boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            boxes.push_back(box);
+    return boxes;
+}
+
+}  // namespace
+
+TEST(FormKit, BoxesRaisedByAWorkerOpenOneAfterAnotherInTheirOrder)
+{
+    QtMessageSink sink;
+    platform::setMessageSink(&sink);
+    ThreeBoxesWorker worker;
+    std::vector<std::string> seen;
+    bool stacked = false;
+    // The engineer closes whatever box is open, once the worker has raised its
+    // boxes: a worker that waited for one would never get there.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!worker.raised)
+            return;
+        const std::vector<QMessageBox*> boxes = openBoxes();
+        stacked = stacked || boxes.size() > 1;
+        if (boxes.empty())
+            return;
+        seen.push_back(boxes.back()->text().toStdString());
+        boxes.back()->button(QMessageBox::Ok)->click();
+    });
+    user.start(20);
+    worker.Resume();
+    for (int ms = 0; ms < 5000 && !(worker.Finished() && openBoxes().empty()); ms += 5) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    user.stop();
+    EXPECT_TRUE(worker.Stop());
+    for (QMessageBox* box : openBoxes())
+        box->button(QMessageBox::Ok)->click();
+    platform::setMessageSink(nullptr);
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"WinSock error 111", "Connection refused (111)\nFailed to connect!",
+                                              "Could not make connection"}));
+    EXPECT_FALSE(stacked);
 }

@@ -12,8 +12,15 @@ RecordingSink::~RecordingSink()
 
 int RecordingSink::show(const platform::MessageBoxRequest& request)
 {
+    std::function<void(const platform::MessageBoxRequest&)> action;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        boxes_.push_back(request);
+        action = whileOpen_;
+    }
+    if (action)
+        action(request);
     std::lock_guard<std::mutex> lock(mutex_);
-    boxes_.push_back(request);
     if (!answers_.empty()) {
         const int result = answers_.front();
         answers_.pop_front();
@@ -22,6 +29,12 @@ int RecordingSink::show(const platform::MessageBoxRequest& request)
     return request.buttons == platform::BoxButtons::Ok || request.buttons == platform::BoxButtons::OkCancel
                ? platform::BOX_OK
                : platform::BOX_YES;
+}
+
+void RecordingSink::whileOpen(std::function<void(const platform::MessageBoxRequest&)> action)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    whileOpen_ = std::move(action);
 }
 
 void RecordingSink::answer(int result)

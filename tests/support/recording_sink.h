@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ public:
 
     // Answers for the next boxes, in order; without one a box gets OK (or Yes).
     void answer(int result);
+    // Runs while each box is open, on the thread that raised it, as a box's own
+    // event loop would deliver what happens meanwhile (null: nothing).
+    void whileOpen(std::function<void(const platform::MessageBoxRequest&)> action);
 
     std::vector<platform::MessageBoxRequest> boxes() const;
     std::vector<std::string> texts() const;
@@ -27,4 +31,5 @@ private:
     mutable std::mutex mutex_;
     std::vector<platform::MessageBoxRequest> boxes_;
     std::deque<int> answers_;
+    std::function<void(const platform::MessageBoxRequest&)> whileOpen_;
 };
