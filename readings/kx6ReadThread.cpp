@@ -173,10 +173,7 @@ void ReadingsScheduler::tick()
     if (inTick)
         return;
     inTick = true;
-    struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{inTick};
+    const ScopeExit clear([this] { inTick = false; });
 
     now = hooks_.monotonicMs() / 1000;
     if (firstTick)

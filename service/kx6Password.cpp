@@ -59,12 +59,7 @@ TfrmPassword::TfrmPassword(QWidget* parent) : TForm(parent)
 
     onClick(ButtonUserMode, [this] { ButtonUserModeClick(); });
     onClick(ButtonAdvanced, [this] { ButtonAdvancedClick(); });
-    onKeyDown(EditPassword, [this](int key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_Return)
-            return false;
-        ButtonAdvancedClick();
-        return true;
-    });
+    onEnter(EditPassword, [this] { ButtonAdvancedClick(); });
 
     guarded([this] { FormCreate(); });
     centreOnScreen(this);
