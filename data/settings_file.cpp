@@ -757,43 +757,52 @@ bool parseFirmwareVersion(const char* value, char* progVer)
     return true;
 }
 
-bool parseIntValue(const char* value, std::int32_t& out)
+namespace {
+
+// The whole text must be the number: nothing may follow it, not even a blank.
+template <typename T, typename Scan>
+bool wholeNumber(const char* value, T& out, Scan scan)
 {
-    std::int32_t v;
+    T v;
     const char* end;
-    if (!scanInt32(value, &end, v, 0) || *end != '\0')
+    if (!scan(value, &end, v) || *end != '\0')
         return false;
     out = v;
     return true;
 }
 
-bool parseUIntValue(const char* value, std::uint32_t& out)
-{
-    std::uint32_t v;
-    const char* end;
-    if (!scanUInt32(value, &end, v, 0) || *end != '\0')
-        return false;
-    out = v;
-    return true;
-}
-
-bool parseByteValue(const char* value, byte& out)
+// The low 8 bits of what parse reads: 300 gives 44, -1 gives 255.
+bool lowByteOf(const char* value, byte& out, bool (*parse)(const char*, std::int32_t&))
 {
     std::int32_t v;
-    if (!parseIntValue(value, v))
+    if (!parse(value, v))
         return false;
     out = static_cast<byte>(static_cast<std::uint32_t>(v) & 0xFFu);
     return true;
 }
 
+}  // namespace
+
+bool parseIntValue(const char* value, std::int32_t& out)
+{
+    return wholeNumber(value, out,
+                       [](const char* t, const char** e, std::int32_t& v) { return scanInt32(t, e, v, 0); });
+}
+
+bool parseUIntValue(const char* value, std::uint32_t& out)
+{
+    return wholeNumber(value, out,
+                       [](const char* t, const char** e, std::uint32_t& v) { return scanUInt32(t, e, v, 0); });
+}
+
+bool parseByteValue(const char* value, byte& out)
+{
+    return lowByteOf(value, out, parseIntValue);
+}
+
 bool parseFloatValue(const char* value, float& out)
 {
-    const char* end;
-    float v;
-    if (!scanDecimalFloat(value, &end, v) || *end != '\0')
-        return false;
-    out = v;
-    return true;
+    return wholeNumber(value, out, scanDecimalFloat);
 }
 
 bool copyStringValue(const char* value, char* dest, int n)
@@ -825,11 +834,7 @@ bool parseEnumValue(const char* value, std::int32_t& out)
 
 bool parseEnumByte(const char* value, byte& out)
 {
-    std::int32_t v;
-    if (!parseEnumValue(value, v))
-        return false;
-    out = static_cast<byte>(static_cast<std::uint32_t>(v) & 0xFFu);
-    return true;
+    return lowByteOf(value, out, parseEnumValue);
 }
 
 bool parseOnOff(const char* value, byte& out)
