@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -57,16 +56,22 @@ const IntegerCase int32Cases[] = {
     {"-12", 0, -12, 3},
 };
 
-TEST(NumberScan, Int32ReadsAsStrtolHeldAtTheInt32Limits)
+template <typename T, std::size_t N>
+void expectIntegerCases(const IntegerCase (&cases)[N], bool (*scan)(const char*, const char**, T&, int))
 {
-    for (const auto& c : int32Cases) {
-        std::int32_t out = UNTOUCHED;
+    for (const auto& c : cases) {
+        T out = UNTOUCHED;
         const char* end = nullptr;
-        const bool ok = scanInt32(c.text, &end, out, c.base);
+        const bool ok = scan(c.text, &end, out, c.base);
         EXPECT_EQ(ok, c.taken > 0) << '"' << c.text << "\" base " << c.base;
         EXPECT_EQ(out, c.value) << '"' << c.text << "\" base " << c.base;
         EXPECT_EQ(end - c.text, c.taken) << '"' << c.text << "\" base " << c.base;
     }
+}
+
+TEST(NumberScan, Int32ReadsAsStrtolHeldAtTheInt32Limits)
+{
+    expectIntegerCases(int32Cases, scanInt32);
 }
 
 const IntegerCase uint32Cases[] = {
@@ -89,14 +94,7 @@ const IntegerCase uint32Cases[] = {
 
 TEST(NumberScan, UInt32ReadsAsStrtoulWithA32BitResult)
 {
-    for (const auto& c : uint32Cases) {
-        std::uint32_t out = UNTOUCHED;
-        const char* end = nullptr;
-        const bool ok = scanUInt32(c.text, &end, out, c.base);
-        EXPECT_EQ(ok, c.taken > 0) << '"' << c.text << "\" base " << c.base;
-        EXPECT_EQ(out, c.value) << '"' << c.text << "\" base " << c.base;
-        EXPECT_EQ(end - c.text, c.taken) << '"' << c.text << "\" base " << c.base;
-    }
+    expectIntegerCases(uint32Cases, scanUInt32);
 }
 
 TEST(NumberScan, DecimalDefaultsGiveZeroWithoutANumber)
@@ -174,24 +172,11 @@ const struct {
     {"-nan", -std::numeric_limits<float>::quiet_NaN()},
 };
 
-void expectFloatTextCases(const char* where)
-{
-    for (const auto& c : floatTextCases)
-        expectSameFloat(parseFloatText(c.text), c.value, std::string(where) + " \"" + c.text + '"');
-}
-
+// The edit fields' decimal-comma locale is tried through assignFloat.
 TEST(NumberScan, FloatTextReadsAsAtofRoundedToAFloat)
 {
-    expectFloatTextCases("C locale");
-}
-
-TEST(NumberScan, FloatTextIgnoresADecimalCommaLocale)
-{
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no decimal-comma locale installed";
-    expectFloatTextCases("de_DE");
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    for (const auto& c : floatTextCases)
+        expectSameFloat(parseFloatText(c.text), c.value, std::string("\"") + c.text + '"');
 }
 
 TEST(NumberScan, FloatScannersStopBehindTheirNumber)
