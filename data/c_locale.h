@@ -33,17 +33,9 @@ inline int hexDigitValue(char c)
     return -1;
 }
 
-inline char upperAscii(char c)
+inline const char* skipSpaceC(const char* p)
 {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-inline bool equalNoCase(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        if (upperAscii(*a) != upperAscii(*b))
-            return false;
-        if (*a == '\0')
-            return true;
-    }
+    while (isSpaceC(*p))
+        ++p;
+    return p;
 }

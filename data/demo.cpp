@@ -84,5 +84,5 @@ int demoReadAllVariables(const std::string& settingsPath, const std::string& rea
     const int accepted = loadSettingsFile(settingsPath, vars);
     const int readings = loadReadingsFile(readingsPath, vars.readings);
     copyBackground(vars.readings, vars.backgr);
-    return (accepted <= 0 ? 0x400 : 0) | (readings << 11);
+    return (accepted <= 0 ? READ_ALL_DEMO_SETTINGS : 0) | (readings << READ_ALL_DEMO_READINGS_SHIFT);
 }

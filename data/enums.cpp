@@ -6,6 +6,8 @@
 #include <string>
 
 #include "data/c_locale.h"
+#include "data/number_scan.h"
+
 namespace {
 
 constexpr NameValue END_ENTRY{-1, ""};

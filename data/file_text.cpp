@@ -2,11 +2,7 @@
 
 #include "data/c_locale.h"
 
-#include <cerrno>
-#include <cmath>
 #include <cstdarg>
-#include <cstdlib>
-#include <limits>
 
 namespace filetext {
 
@@ -83,133 +79,6 @@ std::string pcTimeText(std::time_t now)
     if (!localtime_r(&now, &local))
         return std::string();
     return formatCtime(local);
-}
-
-static const char* skipSpace(const char* p)
-{
-    while (isSpaceC(*p))
-        ++p;
-    return p;
-}
-
-bool scanDecimalFloat(const char* text, const char** end, float& out)
-{
-    *end = text;
-    const char* p = skipSpace(text);
-    const char* start = p;
-    if (*p == '+' || *p == '-')
-        ++p;
-    bool digits = false;
-    while (isDigitC(*p)) {
-        ++p;
-        digits = true;
-    }
-    if (*p == '.') {
-        ++p;
-        while (isDigitC(*p)) {
-            ++p;
-            digits = true;
-        }
-    }
-    if (!digits)
-        return false;
-    if (*p == 'e' || *p == 'E') {
-        const char* q = p + 1;
-        if (*q == '+' || *q == '-')
-            ++q;
-        if (isDigitC(*q)) {
-            while (isDigitC(*q))
-                ++q;
-            p = q;
-        }
-    }
-    const std::string number(start, p);
-    out = strtof_l(number.c_str(), nullptr, cLocale());
-    *end = p;
-    return true;
-}
-
-bool scanFloat(const char* text, const char** end, float& out)
-{
-    char* stop = nullptr;
-    const int savedErrno = errno;
-    const float value = strtof_l(text, &stop, cLocale());
-    errno = savedErrno;
-    if (stop == text) {
-        *end = text;
-        return false;
-    }
-    out = value;
-    *end = stop;
-    return true;
-}
-
-bool scanInt32(const char* text, const char** end, std::int32_t& out)
-{
-    *end = text;
-    const char* p = skipSpace(text);
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    if (!isDigitC(*p))
-        return false;
-    const std::int64_t limit = negative ? -static_cast<std::int64_t>(INT32_MIN) : INT32_MAX;
-    std::int64_t magnitude = 0;
-    while (isDigitC(*p)) {
-        magnitude = magnitude * 10 + (*p++ - '0');
-        if (magnitude > limit)
-            magnitude = limit;
-    }
-    out = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-    *end = p;
-    return true;
-}
-
-bool scanHex32(const char* text, const char** end, std::uint32_t& out)
-{
-    *end = text;
-    const char* p = skipSpace(text);
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && hexDigitValue(p[2]) >= 0)
-        p += 2;
-    if (hexDigitValue(*p) < 0)
-        return false;
-    std::uint64_t magnitude = 0;
-    bool overflow = false;
-    for (int d; (d = hexDigitValue(*p)) >= 0; ++p) {
-        magnitude = magnitude * 16 + static_cast<std::uint64_t>(d);
-        if (magnitude > UINT32_MAX) {
-            overflow = true;
-            magnitude = UINT32_MAX;
-        }
-    }
-    const std::uint32_t value = static_cast<std::uint32_t>(magnitude);
-    out = overflow ? UINT32_MAX : (negative ? 0u - value : value);
-    *end = p;
-    return true;
-}
-
-float toFloat(double value)
-{
-    constexpr double top = std::numeric_limits<float>::max();
-    if (value > top)
-        return std::numeric_limits<float>::infinity();
-    if (value < -top)
-        return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(value);
-}
-
-std::int32_t truncToInt32(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    if (value <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<std::int32_t>(value);
 }
 
 }  // namespace filetext

@@ -1,6 +1,6 @@
 // Text-file plumbing shared by the settings and readings files: a line reader
-// that accepts LF, CR LF and a missing last line end, locale-independent
-// number scanners and writers, and the ctime-style PC time.
+// that accepts LF, CR LF and a missing last line end, a locale-independent
+// writer, and the ctime-style PC time. Numbers are read with number_scan.h.
 #pragma once
 
 #include <cstdint>
@@ -39,23 +39,5 @@ void put(std::FILE* file, const char* format, ...) __attribute__((format(printf,
 // in two places), as the C library's ctime prints it but without its "\n".
 std::string formatCtime(const std::tm& t);
 std::string pcTimeText(std::time_t now);
-
-// Scanners: each skips leading white space, reads as far as its number goes
-// and sets *end behind it. False (and *end = text) when no number starts there.
-// Decimal only: sign, digits with an optional point, optional exponent.
-bool scanDecimalFloat(const char* text, const char** end, float& out);
-// As the C library's %f: also "inf", "nan" and hexadecimal forms.
-bool scanFloat(const char* text, const char** end, float& out);
-// Signed decimal, held at the int32 limits.
-bool scanInt32(const char* text, const char** end, std::int32_t& out);
-// Hexadecimal with an optional sign and "0x"; beyond 32 bits saturates, a
-// leading "-" negates modulo 2^32.
-bool scanHex32(const char* text, const char** end, std::uint32_t& out);
-
-// Float from a wider value without undefined behaviour: beyond the float range
-// gives the signed infinity.
-float toFloat(double value);
-// Truncation toward zero held inside the int32 range; NaN gives 0.
-std::int32_t truncToInt32(double value);
 
 }  // namespace filetext

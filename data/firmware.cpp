@@ -3,12 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include "data/c_locale.h"
 #include "data/enums.h"
-#include "data/file_text.h"
+#include "data/number_scan.h"
 
 bool firmwareCompatible(const InfoVars& info)
 {
@@ -69,16 +68,10 @@ int splitFirmwareVersion(const char* text, char (&base)[FIRMWARE_BASE_MAX], floa
         ++p;
         const char* end = p;
         float value = 0;
-        if (filetext::scanDecimalFloat(p, &end, value))
+        if (scanDecimalFloat(p, &end, value))
             sub = value;
     }
-    if (std::isinf(sub))
-        return sub > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
-    if (sub >= 2147483647.0f)
-        return std::numeric_limits<int>::max();
-    if (sub <= -2147483648.0f)
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(sub);
+    return truncToInt32(sub);
 }
 
 int compareFirmwareVersion(const char* a, const char* b)

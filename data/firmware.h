@@ -4,7 +4,9 @@
 
 #include "data/instrument_vars.h"
 
-// Releases that gate windows, lists and settings-file keys.
+// Releases that gate windows, lists and settings-file keys. Files of 6.0 and
+// older hold their temperatures without a unit in kelvin.
+inline constexpr const char* FW_6_0 = "6.0";
 inline constexpr const char* FW_6_1 = "6.1";
 inline constexpr const char* FW_6_1A2 = "6.1a2";
 inline constexpr const char* FW_6_1B2 = "6.1b2";

@@ -260,3 +260,18 @@ extern InstrumentVars demoVars;
 // Number of gas lines in use for settings.mainMode; throws std::runtime_error
 // "Invalid mainMode: <n>" outside 0..7.
 int lineCount(const SettingsVars& settings);
+
+// Failure bits of a whole read of the image (readAllVariables); 0 means all
+// of it was read.
+constexpr int READ_ALL_INCOMPATIBLE = 0x1;  // firmware the program cannot serve; nothing more is read
+constexpr int READ_ALL_NO_INFO = 0x2;       // the info group did not arrive; nothing more is read
+constexpr int READ_ALL_SETTINGS = 0x4;
+constexpr int READ_ALL_GUARD = 0x8;
+constexpr int READ_ALL_CONFIG = 0x10;
+constexpr int READ_ALL_BACKGROUND = 0x20;
+constexpr int READ_ALL_GASLINE0 = 0x40;  // shifted left by the gas line: 0x40, 0x80, 0x100
+constexpr int READ_ALL_QUEUE_TIMEOUT = 0x200;
+// Demo mode: the settings file gave no line; the readings file's result
+// (1 missing, 2 empty or incomplete) shifted left by READ_ALL_DEMO_READINGS_SHIFT.
+constexpr int READ_ALL_DEMO_SETTINGS = 0x400;
+constexpr int READ_ALL_DEMO_READINGS_SHIFT = 11;

@@ -7,6 +7,7 @@
 #include "data/enums.h"
 #include "data/c_locale.h"
 #include "data/file_text.h"
+#include "data/number_scan.h"
 #include "data/settings_file.h"
 
 namespace {
@@ -16,13 +17,6 @@ using filetext::put;
 // Content of one line without its line end (the reader took 255 characters
 // with the newline).
 constexpr std::size_t READINGS_LINE_MAX = 254;
-
-const char* skipSpace(const char* p)
-{
-    while (isSpaceC(*p))
-        ++p;
-    return p;
-}
 
 void writeGasBlock(std::FILE* f, int n, const ReadingsRecord& r, const InstrumentVars& vars)
 {
@@ -94,7 +88,7 @@ int scan(const char* text, const char* pattern, const Target* targets, int count
     const char* p = text;
     for (const char* q = pattern; *q; ++q) {
         if (*q == ' ') {
-            p = skipSpace(p);
+            p = skipSpaceC(p);
         } else if (*q == '%') {
             ++q;
             if (stored >= count)
@@ -104,13 +98,13 @@ int scan(const char* text, const char* pattern, const Target* targets, int count
             bool ok = false;
             switch (t.kind) {
             case Slot::Float:
-                ok = filetext::scanFloat(p, &end, *static_cast<float*>(t.place));
+                ok = scanFloat(p, &end, *static_cast<float*>(t.place));
                 break;
             case Slot::Int:
-                ok = filetext::scanInt32(p, &end, *static_cast<std::int32_t*>(t.place));
+                ok = scanInt32(p, &end, *static_cast<std::int32_t*>(t.place));
                 break;
             case Slot::Hex:
-                ok = filetext::scanHex32(p, &end, *static_cast<std::uint32_t*>(t.place));
+                ok = scanUInt32(p, &end, *static_cast<std::uint32_t*>(t.place), 16);
                 break;
             }
             if (!ok)
@@ -152,16 +146,16 @@ bool triple(const char* text, const char* pattern, float (&values)[MAX_GAS_LINES
 // back to the default-unit rule. True when the line is of this kind.
 bool gasTemperatureLine(const char* text, float& kelvin)
 {
-    const char* p = skipSpace(text);
+    const char* p = skipSpaceC(text);
     static const char key[] = "#gasTemperature";
     if (std::strncmp(p, key, sizeof key - 1) != 0)
         return false;
-    p = skipSpace(p + sizeof key - 1);
+    p = skipSpaceC(p + sizeof key - 1);
     std::string letters;
     for (; *p && std::strchr("(CKF)", *p); ++p)
         if (*p != '(' && *p != ')')
             letters.push_back(*p);
-    p = skipSpace(p);
+    p = skipSpaceC(p);
     std::size_t n = 0;
     while (n < 28 && p[n] && !isSpaceC(p[n]))
         ++n;
@@ -252,7 +246,7 @@ void applyLine(const char* text, ReadingsRecord& r, int& lastRow)
     p.backgr = backgr;
     p.sum1F2F = sum1F2F;
     const float summed = (direct - static_cast<float>(r.darkDirect)) * static_cast<float>(r.rawCount);
-    p.direct = filetext::truncToInt32(static_cast<double>(summed) + 0.5);
+    p.direct = truncToInt32(static_cast<double>(summed) + 0.5);
     lastRow = index;
 }
 

@@ -1,22 +1,25 @@
 #include "settings_file.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <span>
+#include <type_traits>
+#include <utility>
 
-#include "data/enums.h"
 #include "data/c_locale.h"
+#include "data/enums.h"
 #include "data/file_text.h"
-
-#if __has_include("data/firmware.h")
 #include "data/firmware.h"
-#else
-int compareFirmwareVersion(const char* a, const char* b);
-#endif
+#include "data/number_scan.h"
 
-char firmwareVersion[FILE_VERSION_MAX + 1] = "6.1";
-char fileProgVersion[FILE_VERSION_MAX + 1] = "6.1";
+// Both start at the oldest release the program serves.
+static_assert(std::char_traits<char>::length(FW_6_1) == 3);
+char firmwareVersion[FILE_VERSION_MAX + 1] = {FW_6_1[0], FW_6_1[1], FW_6_1[2]};
+char fileProgVersion[FILE_VERSION_MAX + 1] = {FW_6_1[0], FW_6_1[1], FW_6_1[2]};
 std::mutex fileVersionMutex;
 
 namespace {
@@ -46,22 +49,15 @@ std::string firmwareVersionNow()
 }
 
 // A record's text field as a terminated string, even if the field is full.
+std::string text(const char* field, std::size_t size)
+{
+    return std::string(field, strnlen(field, size));
+}
+
 template <std::size_t N>
 std::string text(const char (&field)[N])
 {
-    return std::string(field, strnlen(field, N));
-}
-
-// Plain case-insensitive order of ASCII texts.
-int compareNoCase(const char* a, const char* b)
-{
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-    for (;; ++a, ++b) {
-        const int ca = lower(static_cast<unsigned char>(*a));
-        const int cb = lower(static_cast<unsigned char>(*b));
-        if (ca != cb || ca == 0)
-            return ca - cb;
-    }
+    return text(field, N);
 }
 
 // One line of the file, ended by CR LF whatever the platform.
@@ -81,208 +77,530 @@ void emptyLine(std::FILE* f)
     std::fputs("\r\n", f);
 }
 
-const char* onOff(int value)
+// ---- key tables: one per group, the writer's order; the reader finds its
+// keys in the same rows ----
+
+enum class Store { Byte, Int, UInt, Float, Text };
+
+// Where a row's value lives in its group record.
+struct Field {
+    std::size_t offset;
+    std::size_t size;  // of one element
+    Store store;
+    int count;  // 1, or the elements of an array of numbers ("compPar[k]")
+};
+
+template <typename T>
+consteval Field fieldOf(std::size_t offset)
 {
-    return valueToName(value, onOffNames);
+    using E = std::remove_extent_t<T>;
+    constexpr int count = std::is_array_v<T> ? static_cast<int>(std::extent_v<T>) : 1;
+    if constexpr (std::is_same_v<E, char>)
+        return {offset, sizeof(T), Store::Text, 1};
+    else if constexpr (std::is_same_v<E, byte>)
+        return {offset, sizeof(E), Store::Byte, count};
+    else if constexpr (std::is_same_v<E, std::int32_t>)
+        return {offset, sizeof(E), Store::Int, count};
+    else if constexpr (std::is_same_v<E, std::uint32_t>)
+        return {offset, sizeof(E), Store::UInt, count};
+    else if constexpr (std::is_same_v<E, float>)
+        return {offset, sizeof(E), Store::Float, count};
+    else
+        static_assert(sizeof(E) == 0, "no settings-file form for this field type");
 }
 
-void writeInfo(std::FILE* f, const InfoVars& info)
+#define KX_FIELD(Record, member) fieldOf<decltype(std::declval<Record&>().member)>(offsetof(Record, member))
+
+// How a row's value is written and read.
+enum class Form {
+    Number,        // byte and int "%d", unsigned "%u", float "%g"; read by the field type's parser
+    Unsigned,      // an int written "%u", read as an int
+    Fixed,         // a float written "%<width>.<precision>f"
+    Celsius,       // held in kelvin, written as value - 273, read by parseTemperature
+    Text,          // read cut to `limit` characters
+    Version,       // the progVer text; read by parseFirmwareVersion
+    Names,         // the value's name in `names`; read as an enumeration
+    LowByteSwitch, // "ON"/"OFF" of the low byte; read as a whole enumeration
+    NonZeroSwitch, // "ON" when the value is not 0; read as an enumeration byte
+    OnOffBit,      // bit `mask` as "ON"/"OFF"; read by parseOnOff
+    EnumBit,       // bit `mask` as "ON"/"OFF"; set by any nonzero enumeration
+    HSatBits,      // the alarm bits of the flag byte by hsatAlarmNames; read by parseHSatAlarm
+};
+
+// Which blocks carry the key: the alarm keys follow the firmware, and keys of
+// older writers are only read.
+enum class Written { Always, Never, OneAlarm, TwoAlarms };
+
+struct Key {
+    const char* name;
+    int blanks;  // between the key and "=", lining up the section
+    Form form;
+    Field field;
+    const NameValue* names = nullptr;
+    int limit = 0;
+    int width = 0;
+    int precision = 0;
+    byte mask = 0;
+    Written written = Written::Always;
+};
+
+constexpr Key number(const char* name, int blanks, Field f)
 {
-    line(f, "info.instSerNo  = %u", info.instSerNo);
-    line(f, "info.passw      = %s", text(info.passw).c_str());
-    line(f, "info.laserID    = %s", text(info.laserID).c_str());
-    line(f, "info.verName    = %s", text(info.verName).c_str());
-    line(f, "info.progVer    = %s", text(info.progVer).c_str());
-    line(f, "info.calSign    = %s", text(info.calSign).c_str());
-    line(f, "info.calTime    = %u", info.calTime);
-    line(f, "info.modemStr   = %s", text(info.modemStr).c_str());
-    line(f, "info.IP.address = %s", text(info.IP.address).c_str());
-    line(f, "info.IP.netmask = %s", text(info.IP.netmask).c_str());
-    line(f, "info.IP.AOportNo= %u", static_cast<unsigned>(info.IP.AOportNo));
-    line(f, "info.IP.gateway = %s", text(info.IP.gateway).c_str());
-    line(f, "info.IP.DHCPaddr= %s", text(info.IP.DHCPaddr).c_str());
-    line(f, "info.IP.useDHCP = %s", valueToName(info.IP.useDHCP, trueFalseNames));
-    emptyLine(f);
+    return {name, blanks, Form::Number, f};
 }
 
-void writeGasline(std::FILE* f, int i, const GaslineVars& g, bool twoAlarms)
+constexpr Key asUnsigned(const char* name, int blanks, Field f)
 {
-    line(f, "# LINE NUMBER   = %d", i + 1);
-    line(f, "gasline[%d].lineNr          = %u", i, static_cast<unsigned>(g.lineNr));
-    line(f, "gasline[%d].lineNrSpan      = %u", i, static_cast<unsigned>(g.lineNrSpan));
-    line(f, "gasline[%d].gasType         = %s", i, valueToName(g.gasType, gasNames));
-    line(f, "gasline[%d].gasUnit         = %s", i, valueToName(g.gasUnit, unitNames));
-    line(f, "gasline[%d].concFmt         = %s", i, text(g.concFmt).c_str());
-    if (twoAlarms) {
-        line(f, "gasline[%d].gasAlarm1     = %g", i, g.gasAlarm1);
-        line(f, "gasline[%d].gasAlarm2     = %g", i, g.gasAlarm2);
-    } else {
-        line(f, "gasline[%d].gasAlarm      = %g", i, g.gasAlarm1);
+    return {name, blanks, Form::Unsigned, f};
+}
+
+constexpr Key fixed(const char* name, int blanks, Field f, int width, int precision)
+{
+    Key k{name, blanks, Form::Fixed, f};
+    k.width = width;
+    k.precision = precision;
+    return k;
+}
+
+constexpr Key celsius(const char* name, int blanks, Field f)
+{
+    return {name, blanks, Form::Celsius, f};
+}
+
+constexpr Key textKey(const char* name, int blanks, Field f, int limit)
+{
+    Key k{name, blanks, Form::Text, f};
+    k.limit = limit;
+    return k;
+}
+
+constexpr Key named(const char* name, int blanks, Field f, const NameValue* names)
+{
+    Key k{name, blanks, Form::Names, f};
+    k.names = names;
+    return k;
+}
+
+constexpr Key bitKey(Form form, const char* name, int blanks, Field f, byte mask)
+{
+    Key k{name, blanks, form, f};
+    k.mask = mask;
+    return k;
+}
+
+constexpr Key writtenOnly(Written when, Key k)
+{
+    k.written = when;
+    return k;
+}
+
+// A key of older writers for the same field.
+constexpr Key oldKey(const char* name, Key k)
+{
+    k.name = name;
+    k.written = Written::Never;
+    return k;
+}
+
+consteval bool fits(const Key& k)
+{
+    const Store s = k.field.store;
+    const bool scalar = k.field.count == 1;
+    switch (k.form) {
+    case Form::Number:
+        return s != Store::Text;
+    case Form::Unsigned:
+    case Form::LowByteSwitch:
+        return s == Store::Int && scalar;
+    case Form::Fixed:
+    case Form::Celsius:
+        return s == Store::Float && scalar;
+    case Form::Text:
+        return s == Store::Text && k.limit > 0;
+    case Form::Version:
+        return s == Store::Text && k.field.size == sizeof(InfoVars::progVer);
+    case Form::Names:
+        return (s == Store::Byte || s == Store::Int) && scalar;
+    case Form::NonZeroSwitch:
+    case Form::HSatBits:
+        return s == Store::Byte && scalar;
+    case Form::OnOffBit:
+    case Form::EnumBit:
+        return s == Store::Byte && scalar && k.mask != 0;
     }
-    line(f, "gasline[%d].gasAt4mA        = %g", i, g.gasAt4mA);
-    line(f, "gasline[%d].gasAt20mA       = %g", i, g.gasAt20mA);
-    line(f, "gasline[%d].minLinePos      = %d", i, g.minLinePos);
-    line(f, "gasline[%d].maxLinePos      = %d", i, g.maxLinePos);
-    line(f, "gasline[%d].refLinePosSet   = %g", i, g.refLinePosSet);
-    line(f, "gasline[%d].maxLinePosDev   = %g", i, g.maxLinePosDev);
-    line(f, "gasline[%d].flangeConc      = %g", i, g.flangeConc);
-    line(f, "gasline[%d].rtConc          = %g", i, g.rtConc);
-    line(f, "gasline[%d].calibrationConst= %g", i, g.calibrationConst);
-    line(f, "gasline[%d].ratioOffset     = %g", i, g.ratioOffset);
-    line(f, "gasline[%d].lwidthCorrect   = %s", i, onOff(g.flags & GASLINE_FLAG_LWIDTH_CORRECT));
-    line(f, "gasline[%d].HSatAlarm       = %s", i,
-         valueToName((g.flags & GASLINE_HSAT_MASK) >> GASLINE_HSAT_SHIFT, hsatAlarmNames));
-    for (int k = 0; k < 24; ++k)
-        line(f, "gasline[%d].compPar[%d]   = %g", i, k, g.compPar[k]);
-    emptyLine(f);
+    return false;
 }
 
-void writeSettings(std::FILE* f, const SettingsVars& s)
+template <std::size_t N>
+consteval bool allFit(const Key (&keys)[N])
 {
-    line(f, "settings.laserDC        = %d", s.laserDC);
-    line(f, "settings.reductionDC    = %d", s.reductionDC);
-    line(f, "settings.darkDC         = %d", s.darkDC);
-    line(f, "settings.rampStep       = %d", s.rampStep);
-    line(f, "settings.rampSlope      = %d", s.rampSlope);
-    line(f, "settings.darkDelay      = %u", s.darkDelay);
-    line(f, "settings.rampDelay      = %u", s.rampDelay);
-    line(f, "settings.servoNormal    = %d", s.servoNormal);
-    line(f, "settings.servoZero      = %d", s.servoZero);
-    line(f, "settings.servoSpan      = %d", s.servoSpan);
-    line(f, "settings.modulation.amplitude = %6.3f", s.modulation.amplitude);
-    line(f, "settings.modulation.phase = %6.1f", s.modulation.phase);
-    line(f, "settings.modulation.cos0offset = %d", s.modulation.cos0offset);
-    line(f, "settings.modulation.sin0offset = %d", s.modulation.sin0offset);
-    line(f, "settings.modulation.StepPerVcos = %8.3f", s.modulation.StepPerVcos);
-    line(f, "settings.modulation.StepPerVsin = %8.3f", s.modulation.StepPerVsin);
-    line(f, "settings.modulation.V0offset = %8.5f", s.modulation.V0offset);
-    line(f, "settings.dualPath       = %s", onOff(s.dualPath));
-    line(f, "settings.airPressSensor = %s", onOff(s.airPressSensor));
-    line(f, "settings.error2mA       = %s", onOff(s.PLCoutError_mA != 0));
-    line(f, "settings.PLCoutError_mA = %u", static_cast<unsigned>(s.PLCoutError_mA));
-    line(f, "settings.setPLC2        = %s", valueToName(s.setPLC2, plcOutNames));
-    line(f, "settings.setPLC3        = %s", valueToName(s.setPLC3, plcOutNames));
-    line(f, "settings.PLCoutLimit    = %g", s.PLCoutLimit);
-    line(f, "settings.negativeConc   = %s", onOff(s.negativeConc));
-    line(f, "settings.gainMode       = %d", s.gainMode);
-    line(f, "settings.zeroMode       = %s", valueToName(s.zeroMode, zeroModeNames));
-    line(f, "settings.spanMode       = %s", valueToName(s.spanMode, spanModeNames));
-    line(f, "settings.trackMode      = %d", s.trackMode);
-    line(f, "settings.mainMode       = %d", s.mainMode);
-    line(f, "settings.ZURlinkFmt     = %d", s.ZURlinkFmt);
-    line(f, "settings.rawAvgs        = %d", s.rawAvgs);
-    line(f, "settings.timerCount     = %u", s.timerCount);
-    line(f, "settings.Nhwhm          = %g", s.Nhwhm);
-    line(f, "settings.foldFactor     = %g", s.foldFactor);
-    line(f, "settings.foldOrder      = %d", s.foldOrder);
-    line(f, "settings.dhSignCorrect  = %d", s.dhSignCorrect);
-    line(f, "settings.backgrCorrect  = %s", onOff(s.backgrCorrect));
-    line(f, "settings.laserTempSet   = %g", s.laserTempSet);
-    line(f, "settings.serviceTempSet = %g", s.serviceTempSet);
-    line(f, "settings.tempSetSlope   = %g", s.tempSetSlope);
-    line(f, "settings.avLinePosCount = %d", s.avLinePosCount);
-    line(f, "settings.peltPumpCorrect= %g", s.peltPumpCorrect);
-    line(f, "settings.serviceFlags   = %d", s.serviceFlags);
-    line(f, "settings.instrServiceMode  = %s", onOff(s.serviceFlags & SERVICE_FLAG_INSTR_SERVICE_MODE));
-    emptyLine(f);
+    for (const Key& k : keys)
+        if (!fits(k))
+            return false;
+    return true;
 }
 
-void writeConfig(std::FILE* f, const ConfigVars& c)
+#define INFO(member) KX_FIELD(InfoVars, member)
+constexpr Key infoKeys[] = {
+    number("instSerNo", 2, INFO(instSerNo)),
+    textKey("passw", 6, INFO(passw), 16),
+    textKey("laserID", 4, INFO(laserID), 32),
+    textKey("verName", 4, INFO(verName), 32),
+    {"progVer", 4, Form::Version, INFO(progVer)},
+    textKey("calSign", 4, INFO(calSign), 16),
+    number("calTime", 4, INFO(calTime)),
+    textKey("modemStr", 3, INFO(modemStr), 30),
+    textKey("IP.address", 1, INFO(IP.address), 16),
+    textKey("IP.netmask", 1, INFO(IP.netmask), 16),
+    asUnsigned("IP.AOportNo", 0, INFO(IP.AOportNo)),
+    textKey("IP.gateway", 1, INFO(IP.gateway), 16),
+    textKey("IP.DHCPaddr", 0, INFO(IP.DHCPaddr), 16),
+    named("IP.useDHCP", 1, INFO(IP.useDHCP), trueFalseNames),
+};
+#undef INFO
+
+#define GASLINE(member) KX_FIELD(GaslineVars, member)
+constexpr Key gaslineKeys[] = {
+    asUnsigned("lineNr", 10, GASLINE(lineNr)),
+    asUnsigned("lineNrSpan", 6, GASLINE(lineNrSpan)),
+    named("gasType", 9, GASLINE(gasType), gasNames),
+    named("gasUnit", 9, GASLINE(gasUnit), unitNames),
+    textKey("concFmt", 9, GASLINE(concFmt), 16),
+    writtenOnly(Written::OneAlarm, number("gasAlarm", 6, GASLINE(gasAlarm1))),
+    writtenOnly(Written::TwoAlarms, number("gasAlarm1", 5, GASLINE(gasAlarm1))),
+    writtenOnly(Written::TwoAlarms, number("gasAlarm2", 5, GASLINE(gasAlarm2))),
+    number("gasAt4mA", 8, GASLINE(gasAt4mA)),
+    number("gasAt20mA", 7, GASLINE(gasAt20mA)),
+    number("minLinePos", 6, GASLINE(minLinePos)),
+    number("maxLinePos", 6, GASLINE(maxLinePos)),
+    number("refLinePosSet", 3, GASLINE(refLinePosSet)),
+    number("maxLinePosDev", 3, GASLINE(maxLinePosDev)),
+    number("flangeConc", 6, GASLINE(flangeConc)),
+    number("rtConc", 10, GASLINE(rtConc)),
+    number("calibrationConst", 0, GASLINE(calibrationConst)),
+    number("ratioOffset", 5, GASLINE(ratioOffset)),
+    bitKey(Form::OnOffBit, "lwidthCorrect", 3, GASLINE(flags), GASLINE_FLAG_LWIDTH_CORRECT),
+    {"HSatAlarm", 7, Form::HSatBits, GASLINE(flags)},
+    number("compPar", 3, GASLINE(compPar)),
+};
+#undef GASLINE
+
+#define SETTINGS(member) KX_FIELD(SettingsVars, member)
+constexpr Key settingsKeys[] = {
+    number("laserDC", 8, SETTINGS(laserDC)),
+    number("reductionDC", 4, SETTINGS(reductionDC)),
+    number("darkDC", 9, SETTINGS(darkDC)),
+    number("rampStep", 7, SETTINGS(rampStep)),
+    oldKey("rampStep1", number("", 0, SETTINGS(rampStep))),
+    number("rampSlope", 6, SETTINGS(rampSlope)),
+    number("darkDelay", 6, SETTINGS(darkDelay)),
+    number("rampDelay", 6, SETTINGS(rampDelay)),
+    number("servoNormal", 4, SETTINGS(servoNormal)),
+    number("servoZero", 6, SETTINGS(servoZero)),
+    number("servoSpan", 6, SETTINGS(servoSpan)),
+    fixed("modulation.amplitude", 1, SETTINGS(modulation.amplitude), 6, 3),
+    fixed("modulation.phase", 1, SETTINGS(modulation.phase), 6, 1),
+    number("modulation.cos0offset", 1, SETTINGS(modulation.cos0offset)),
+    number("modulation.sin0offset", 1, SETTINGS(modulation.sin0offset)),
+    fixed("modulation.StepPerVcos", 1, SETTINGS(modulation.StepPerVcos), 8, 3),
+    fixed("modulation.StepPerVsin", 1, SETTINGS(modulation.StepPerVsin), 8, 3),
+    fixed("modulation.V0offset", 1, SETTINGS(modulation.V0offset), 8, 5),
+    named("dualPath", 7, SETTINGS(dualPath), onOffNames),
+    named("airPressSensor", 1, SETTINGS(airPressSensor), onOffNames),
+    // No field of its own: the PLCoutError_mA line after it overrides it.
+    {"error2mA", 7, Form::NonZeroSwitch, SETTINGS(PLCoutError_mA)},
+    number("PLCoutError_mA", 1, SETTINGS(PLCoutError_mA)),
+    named("setPLC2", 8, SETTINGS(setPLC2), plcOutNames),
+    named("setPLC3", 8, SETTINGS(setPLC3), plcOutNames),
+    number("PLCoutLimit", 4, SETTINGS(PLCoutLimit)),
+    named("negativeConc", 3, SETTINGS(negativeConc), onOffNames),
+    number("gainMode", 7, SETTINGS(gainMode)),
+    named("zeroMode", 7, SETTINGS(zeroMode), zeroModeNames),
+    named("spanMode", 7, SETTINGS(spanMode), spanModeNames),
+    number("trackMode", 6, SETTINGS(trackMode)),
+    number("mainMode", 7, SETTINGS(mainMode)),
+    number("ZURlinkFmt", 5, SETTINGS(ZURlinkFmt)),
+    number("rawAvgs", 8, SETTINGS(rawAvgs)),
+    number("timerCount", 5, SETTINGS(timerCount)),
+    number("Nhwhm", 10, SETTINGS(Nhwhm)),
+    number("foldFactor", 5, SETTINGS(foldFactor)),
+    number("foldOrder", 6, SETTINGS(foldOrder)),
+    number("dhSignCorrect", 2, SETTINGS(dhSignCorrect)),
+    named("backgrCorrect", 2, SETTINGS(backgrCorrect), onOffNames),
+    number("laserTempSet", 3, SETTINGS(laserTempSet)),
+    number("serviceTempSet", 1, SETTINGS(serviceTempSet)),
+    number("tempSetSlope", 3, SETTINGS(tempSetSlope)),
+    number("avLinePosCount", 1, SETTINGS(avLinePosCount)),
+    number("peltPumpCorrect", 0, SETTINGS(peltPumpCorrect)),
+    number("serviceFlags", 3, SETTINGS(serviceFlags)),
+    bitKey(Form::EnumBit, "instrServiceMode", 2, SETTINGS(serviceFlags), SERVICE_FLAG_INSTR_SERVICE_MODE),
+};
+#undef SETTINGS
+
+#define CONFIG(member) KX_FIELD(ConfigVars, member)
+constexpr Key configKeys[] = {
+    number("measureLength", 4, CONFIG(measureLength)),
+    number("flangeLength", 5, CONFIG(flangeLength)),
+    celsius("flangeTemp", 7, CONFIG(flangeTemp)),
+    number("rtLength", 9, CONFIG(rtLength)),
+    number("RUtempOffset", 5, CONFIG(RUtempOffset)),
+    number("TUtempOffset", 5, CONFIG(TUtempOffset)),
+    number("airPressOffset", 3, CONFIG(airPressOffset)),
+    number("airPressSensitCorr", 0, CONFIG(airPressSensitCorr)),
+    number("directRefLevel", 3, CONFIG(directRefLevel)),
+    number("spanCheckLevel", 3, CONFIG(spanCheckLevel)),
+    named("gasPressInMethod", 1, CONFIG(gasPressInMethod), inputMethodNames),
+    number("gasPressFixed", 4, CONFIG(gasPressFixed)),
+    number("gasPressAt4mA", 4, CONFIG(gasPressAt4mA)),
+    number("gasPressAt20mA", 3, CONFIG(gasPressAt20mA)),
+    named("gasTempInMethod", 2, CONFIG(gasTempInMethod), inputMethodNames),
+    celsius("gasTempFixed", 5, CONFIG(gasTempFixed)),
+    celsius("gasTempAt4mA", 5, CONFIG(gasTempAt4mA)),
+    celsius("gasTempAt20mA", 4, CONFIG(gasTempAt20mA)),
+    named("extraInSelect", 1, CONFIG(extraInSelect), extraInNames),
+    number("extraInAt4mA", 2, CONFIG(extraInAt4mA)),
+    number("extraInAt20mA", 1, CONFIG(extraInAt20mA)),
+    oldKey("currInput3Select", named("", 0, CONFIG(extraInSelect), extraInNames)),
+    oldKey("currInput3At4mA", number("", 0, CONFIG(extraInAt4mA))),
+    oldKey("currInput3At20mA", number("", 0, CONFIG(extraInAt20mA))),
+    named("dryBasis", 9, CONFIG(dryBasis), onOffNames),
+    named("h2oInMethod", 6, CONFIG(h2oInMethod), h2oMethodNames),
+    number("h2oFixed", 9, CONFIG(h2oFixed)),
+    number("h2oCalcCorr", 6, CONFIG(h2oCalcCorr)),
+    number("mainLoopAvgs", 5, CONFIG(mainLoopAvgs)),
+    number("lwidthAvgs", 7, CONFIG(lwidthAvgs)),
+    {"lwidthAdaptive", 3, Form::LowByteSwitch, CONFIG(lwidthAdaptive)},
+    number("mainLoopTempAvgs", 1, CONFIG(mainLoopTempAvgs)),
+};
+#undef CONFIG
+
+#define GUARD(member) KX_FIELD(GuardVars, member)
+constexpr Key guardKeys[] = {
+    number("minLaserTemp", 4, GUARD(minLaserTemp)),
+    number("maxLaserTemp", 4, GUARD(maxLaserTemp)),
+    number("minBoxTemp", 6, GUARD(minBoxTemp)),
+    number("maxBoxTemp", 6, GUARD(maxBoxTemp)),
+    number("minSupplyVolt", 3, GUARD(minSupplyVolt)),
+    number("maxLaserDC", 6, GUARD(maxLaserDC)),
+    number("maxPeltPump", 5, GUARD(maxPeltPump)),
+    number("minDirect", 7, GUARD(minDirect)),
+    number("minTransmission", 1, GUARD(minTransmission)),
+    number("lowSignalLevel", 2, GUARD(lowSignalLevel)),
+    number("lwThreshold", 5, GUARD(lwThreshold)),
+};
+#undef GUARD
+#undef KX_FIELD
+
+static_assert(allFit(infoKeys) && allFit(gaslineKeys) && allFit(settingsKeys) && allFit(configKeys) &&
+              allFit(guardKeys));
+
+// Element index of the row's field in its group record.
+std::size_t placeOf(const Key& k, int index)
 {
-    line(f, "config.measureLength    = %g", c.measureLength);
-    line(f, "config.flangeLength     = %g", c.flangeLength);
-    line(f, "config.flangeTemp       = %g", c.flangeTemp - 273.0f);
-    line(f, "config.rtLength         = %g", c.rtLength);
-    line(f, "config.RUtempOffset     = %g", c.RUtempOffset);
-    line(f, "config.TUtempOffset     = %g", c.TUtempOffset);
-    line(f, "config.airPressOffset   = %g", c.airPressOffset);
-    line(f, "config.airPressSensitCorr= %g", c.airPressSensitCorr);
-    line(f, "config.directRefLevel   = %g", c.directRefLevel);
-    line(f, "config.spanCheckLevel   = %g", c.spanCheckLevel);
-    line(f, "config.gasPressInMethod = %s", valueToName(c.gasPressInMethod, inputMethodNames));
-    line(f, "config.gasPressFixed    = %g", c.gasPressFixed);
-    line(f, "config.gasPressAt4mA    = %g", c.gasPressAt4mA);
-    line(f, "config.gasPressAt20mA   = %g", c.gasPressAt20mA);
-    line(f, "config.gasTempInMethod  = %s", valueToName(c.gasTempInMethod, inputMethodNames));
-    line(f, "config.gasTempFixed     = %g", c.gasTempFixed - 273.0f);
-    line(f, "config.gasTempAt4mA     = %g", c.gasTempAt4mA - 273.0f);
-    line(f, "config.gasTempAt20mA    = %g", c.gasTempAt20mA - 273.0f);
-    line(f, "config.extraInSelect = %s", valueToName(c.extraInSelect, extraInNames));
-    line(f, "config.extraInAt4mA  = %g", c.extraInAt4mA);
-    line(f, "config.extraInAt20mA = %g", c.extraInAt20mA);
-    line(f, "config.dryBasis         = %s", onOff(c.dryBasis));
-    line(f, "config.h2oInMethod      = %s", valueToName(c.h2oInMethod, h2oMethodNames));
-    line(f, "config.h2oFixed         = %g", c.h2oFixed);
-    line(f, "config.h2oCalcCorr      = %g", c.h2oCalcCorr);
-    line(f, "config.mainLoopAvgs     = %d", c.mainLoopAvgs);
-    line(f, "config.lwidthAvgs       = %d", c.lwidthAvgs);
-    line(f, "config.lwidthAdaptive   = %s", onOff(c.lwidthAdaptive & 0xFF));
-    line(f, "config.mainLoopTempAvgs = %d", c.mainLoopTempAvgs);
-    emptyLine(f);
+    return k.field.offset + static_cast<std::size_t>(index) * k.field.size;
 }
 
-void writeGuard(std::FILE* f, const GuardVars& g)
+template <typename T>
+T& at(void* record, const Key& k, int index)
 {
-    line(f, "guard.minLaserTemp    = %g", g.minLaserTemp);
-    line(f, "guard.maxLaserTemp    = %g", g.maxLaserTemp);
-    line(f, "guard.minBoxTemp      = %g", g.minBoxTemp);
-    line(f, "guard.maxBoxTemp      = %g", g.maxBoxTemp);
-    line(f, "guard.minSupplyVolt   = %g", g.minSupplyVolt);
-    line(f, "guard.maxLaserDC      = %d", g.maxLaserDC);
-    line(f, "guard.maxPeltPump     = %g", g.maxPeltPump);
-    line(f, "guard.minDirect       = %d", g.minDirect);
-    line(f, "guard.minTransmission = %g", g.minTransmission);
-    line(f, "guard.lowSignalLevel  = %g", g.lowSignalLevel);
-    line(f, "guard.lwThreshold     = %g", g.lwThreshold);
-    emptyLine(f);
-    emptyLine(f);
+    return *reinterpret_cast<T*>(static_cast<unsigned char*>(record) + placeOf(k, index));
+}
+
+template <typename T>
+const T& at(const void* record, const Key& k, int index)
+{
+    return *reinterpret_cast<const T*>(static_cast<const unsigned char*>(record) + placeOf(k, index));
+}
+
+std::int32_t intAt(const void* record, const Key& k, int index)
+{
+    switch (k.field.store) {
+    case Store::Byte:
+        return at<byte>(record, k, index);
+    case Store::Int:
+        return at<std::int32_t>(record, k, index);
+    case Store::UInt:
+        return static_cast<std::int32_t>(at<std::uint32_t>(record, k, index));
+    default:
+        return 0;
+    }
+}
+
+const char* onOffName(bool on)
+{
+    return valueToName(on ? 1 : 0, onOffNames);
+}
+
+// The value text of one written line.
+std::string valueText(const void* record, const Key& k, int index)
+{
+    filetext::CLocaleScope scope;
+    char out[64] = "";
+    switch (k.form) {
+    case Form::Number:
+        if (k.field.store == Store::Float)
+            std::snprintf(out, sizeof out, "%g", static_cast<double>(at<float>(record, k, index)));
+        else if (k.field.store == Store::UInt)
+            std::snprintf(out, sizeof out, "%u", at<std::uint32_t>(record, k, index));
+        else
+            std::snprintf(out, sizeof out, "%d", intAt(record, k, index));
+        break;
+    case Form::Unsigned:
+        std::snprintf(out, sizeof out, "%u", static_cast<unsigned>(intAt(record, k, index)));
+        break;
+    case Form::Fixed:
+        std::snprintf(out, sizeof out, "%*.*f", k.width, k.precision, static_cast<double>(at<float>(record, k, index)));
+        break;
+    case Form::Celsius:
+        std::snprintf(out, sizeof out, "%g", static_cast<double>(at<float>(record, k, index) - 273.0f));
+        break;
+    case Form::Text:
+    case Form::Version:
+        return text(&at<char>(record, k, index), k.field.size);
+    case Form::Names:
+        return valueToName(intAt(record, k, index), k.names);
+    case Form::LowByteSwitch:
+        return valueToName(intAt(record, k, index) & 0xFF, onOffNames);
+    case Form::NonZeroSwitch:
+        return onOffName(intAt(record, k, index) != 0);
+    case Form::OnOffBit:
+    case Form::EnumBit:
+        return onOffName((intAt(record, k, index) & k.mask) != 0);
+    case Form::HSatBits:
+        return valueToName((intAt(record, k, index) & GASLINE_HSAT_MASK) >> GASLINE_HSAT_SHIFT, hsatAlarmNames);
+    }
+    return out;
+}
+
+bool writtenNow(const Key& k, bool twoAlarms)
+{
+    switch (k.written) {
+    case Written::Always:
+        return true;
+    case Written::Never:
+        return false;
+    case Written::OneAlarm:
+        return !twoAlarms;
+    case Written::TwoAlarms:
+        return twoAlarms;
+    }
+    return false;
+}
+
+// Every written row of keys, each line "<prefix>.<key><blanks>= <value>";
+// array rows once per element as "<key>[k]".
+template <typename Record>
+void writeKeys(std::FILE* f, const char* prefix, std::span<const Key> keys, const Record& record,
+               bool twoAlarms = true)
+{
+    for (const Key& k : keys) {
+        if (!writtenNow(k, twoAlarms))
+            continue;
+        for (int i = 0; i < k.field.count; ++i) {
+            std::string key = k.name;
+            if (k.field.count > 1)
+                key += "[" + std::to_string(i) + "]";
+            line(f, "%s.%s%*s= %s", prefix, key.c_str(), k.blanks, "", valueText(&record, k, i).c_str());
+        }
+    }
 }
 
 // ---- reader ----
 
-const char* skipSpace(const char* p)
+// The row of keys that subKey names, and for an array row the element index
+// ("compPar[5]", anything after the "]" ignored). Null when no row names it or
+// the index is out of range.
+const Key* findKey(std::span<const Key> keys, const std::string& subKey, int& index)
 {
-    while (isSpaceC(*p))
-        ++p;
-    return p;
+    index = 0;
+    for (const Key& k : keys) {
+        if (k.field.count == 1) {
+            if (subKey == k.name)
+                return &k;
+            continue;
+        }
+        const std::size_t n = std::strlen(k.name);
+        if (subKey.compare(0, n, k.name) != 0 || subKey.size() <= n || subKey[n] != '[')
+            continue;
+        std::int32_t i;
+        const char* end;
+        if (!scanInt32(subKey.c_str() + n + 1, &end, i) || *end != ']' || i < 0 || i >= k.field.count)
+            return nullptr;
+        index = i;
+        return &k;
+    }
+    return nullptr;
 }
 
-// Base-0 integer text as strtol reads it; the magnitude saturates well above
-// 32 bits so both callers can clamp. Null when no digit starts the text.
-const char* scanBase0(const char* text, bool& negative, std::uint64_t& magnitude)
+void storeBits(void* record, const Key& k, byte mask, byte bits)
 {
-    const char* p = skipSpace(text);
-    negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    int base = 10;
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && std::strchr("0123456789abcdefABCDEF", p[2]) &&
-        p[2] != '\0') {
-        base = 16;
-        p += 2;
-    } else if (p[0] == '0') {
-        base = 8;
+    byte& field = at<byte>(record, k, 0);
+    field = static_cast<byte>((field & ~mask) | (bits & mask));
+}
+
+// Applies value to the field that subKey names in record; true when written.
+bool applyKey(std::span<const Key> keys, const std::string& subKey, const char* v, void* record)
+{
+    int i;
+    const Key* found = findKey(keys, subKey, i);
+    if (!found)
+        return false;
+    const Key& k = *found;
+    switch (k.form) {
+    case Form::Number:
+    case Form::Unsigned:
+        switch (k.field.store) {
+        case Store::Byte:
+            return parseByteValue(v, at<byte>(record, k, i));
+        case Store::Int:
+            return parseIntValue(v, at<std::int32_t>(record, k, i));
+        case Store::UInt:
+            return parseUIntValue(v, at<std::uint32_t>(record, k, i));
+        case Store::Float:
+            return parseFloatValue(v, at<float>(record, k, i));
+        case Store::Text:
+            return false;
+        }
+        return false;
+    case Form::Fixed:
+        return parseFloatValue(v, at<float>(record, k, i));
+    case Form::Celsius:
+        return parseTemperature(v, at<float>(record, k, i));
+    case Form::Text:
+        return copyStringValue(v, &at<char>(record, k, i),
+                               std::min(k.limit, static_cast<int>(k.field.size) - 1));
+    case Form::Version:
+        return parseFirmwareVersion(v, &at<char>(record, k, i));
+    case Form::Names:
+    case Form::LowByteSwitch:
+    case Form::NonZeroSwitch:
+        if (k.field.store == Store::Byte)
+            return parseEnumByte(v, at<byte>(record, k, i));
+        return parseEnumValue(v, at<std::int32_t>(record, k, i));
+    case Form::OnOffBit: {
+        byte on;
+        if (!parseOnOff(v, on))
+            return false;
+        storeBits(record, k, k.mask, on ? k.mask : 0);
+        return true;
     }
-    constexpr std::uint64_t cap = 0x1FFFFFFFFull;
-    magnitude = 0;
-    const char* digits = p;
-    for (;; ++p) {
-        int d;
-        if (*p >= '0' && *p <= '9')
-            d = *p - '0';
-        else if (*p >= 'a' && *p <= 'f')
-            d = *p - 'a' + 10;
-        else if (*p >= 'A' && *p <= 'F')
-            d = *p - 'A' + 10;
-        else
-            break;
-        if (d >= base)
-            break;
-        magnitude = magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
-        if (magnitude > cap)
-            magnitude = cap;
+    case Form::EnumBit: {
+        std::int32_t value;
+        if (!parseEnumValue(v, value))
+            return false;
+        storeBits(record, k, k.mask, value != 0 ? k.mask : 0);
+        return true;
     }
-    return p == digits ? nullptr : p;
+    case Form::HSatBits: {
+        std::int32_t alarm;
+        if (!parseHSatAlarm(v, alarm))
+            return false;
+        storeBits(record, k, GASLINE_HSAT_MASK,
+                  static_cast<byte>((static_cast<unsigned>(alarm) & 3u) << GASLINE_HSAT_SHIFT));
+        return true;
+    }
+    }
+    return false;
 }
 
 int tableLookup(const char* value, const NameValue* const* tables, int count)
@@ -295,13 +613,6 @@ int tableLookup(const char* value, const NameValue* const* tables, int count)
     return -1;
 }
 
-template <std::size_t N>
-bool copyText(const char* value, char (&field)[N], int n)
-{
-    static_assert(N >= 2);
-    return copyStringValue(value, field, n < static_cast<int>(N) ? n : static_cast<int>(N) - 1);
-}
-
 struct Split {
     std::string group;
     std::string key;
@@ -309,16 +620,26 @@ struct Split {
     std::string value;
 };
 
+// The sub-key at p: blanks skipped, then the run of non-blank characters.
+std::string subKeyAt(const char* p)
+{
+    const char* s = skipSpaceC(p);
+    const char* e = s;
+    while (*e && !isSpaceC(*e))
+        ++e;
+    return std::string(s, e);
+}
+
 // Splits a line (already without its line end) into group, key, sub-key and
 // value; false when a piece exceeds its limit.
 bool splitLine(const char* text, Split& out)
 {
-    const char* p = skipSpace(text);
+    const char* p = skipSpaceC(text);
     while (*p == '#')
         out.group.push_back(*p++);
     if (out.group.size() > MARKER_MAX)
         return false;
-    p = skipSpace(p);
+    p = skipSpaceC(p);
     const char* keyEnd = std::strchr(p, '=');
     if (!keyEnd)
         keyEnd = p + std::strlen(p);
@@ -326,7 +647,7 @@ bool splitLine(const char* text, Split& out)
         return false;
     out.key.assign(p, keyEnd);
     if (*keyEnd == '=') {
-        const char* v = skipSpace(keyEnd + 1);
+        const char* v = skipSpaceC(keyEnd + 1);
         out.value = v;
         if (out.value.size() > VALUE_MAX)
             return false;
@@ -340,11 +661,7 @@ bool splitLine(const char* text, Split& out)
     if (out.group.size() > GROUP_MAX)
         return false;
     if (cut != std::string::npos && out.key[cut] == '.') {
-        const char* s = skipSpace(out.key.c_str() + cut + 1);
-        const char* e = s;
-        while (*e && !isSpaceC(*e))
-            ++e;
-        out.subKey.assign(s, e);
+        out.subKey = subKeyAt(out.key.c_str() + cut + 1);
         if (out.subKey.size() > SUBKEY_MAX)
             return false;
     }
@@ -355,9 +672,9 @@ bool applyComment(const Split& s)
 {
     const std::string& key = s.key;
     if (key.compare(0, 8, "PC-time:") == 0) {
-        const char* rest = skipSpace(key.c_str() + 8);
+        const char* rest = skipSpaceC(key.c_str() + 8);
         if (*rest != '\0')
-            setFileVersions("6.1", "6.1");
+            setFileVersions(FW_6_1, FW_6_1);
     } else if (key == "ServiceProg") {
         std::lock_guard<std::mutex> lock(fileVersionMutex);
         storeVersion(fileProgVersion, s.value.c_str(), s.value.size());
@@ -374,41 +691,6 @@ bool applyComment(const Split& s)
     return false;  // comments are never counted
 }
 
-bool applyInfo(const Split& s, InfoVars& info)
-{
-    const std::string& k = s.subKey;
-    const char* v = s.value.c_str();
-    if (k == "instSerNo")
-        return parseUIntValue(v, info.instSerNo);
-    if (k == "passw")
-        return copyText(v, info.passw, 16);
-    if (k == "laserID")
-        return copyText(v, info.laserID, 32);
-    if (k == "verName")
-        return copyText(v, info.verName, 32);
-    if (k == "progVer")
-        return parseFirmwareVersion(v, info.progVer);
-    if (k == "calSign")
-        return copyText(v, info.calSign, 16);
-    if (k == "calTime")
-        return parseUIntValue(v, info.calTime);
-    if (k == "modemStr")
-        return copyText(v, info.modemStr, 30);
-    if (k == "IP.address")
-        return copyText(v, info.IP.address, 16);
-    if (k == "IP.netmask")
-        return copyText(v, info.IP.netmask, 16);
-    if (k == "IP.AOportNo")
-        return parseIntValue(v, info.IP.AOportNo);
-    if (k == "IP.gateway")
-        return copyText(v, info.IP.gateway, 16);
-    if (k == "IP.DHCPaddr")
-        return copyText(v, info.IP.DHCPaddr, 16);
-    if (k == "IP.useDHCP")
-        return parseEnumByte(v, info.IP.useDHCP);
-    return false;
-}
-
 bool applyGasline(const Split& s, GaslineVars (&lines)[MAX_GAS_LINES])
 {
     const char* p = s.key.c_str();
@@ -416,274 +698,14 @@ bool applyGasline(const Split& s, GaslineVars (&lines)[MAX_GAS_LINES])
         return false;
     std::int32_t n;
     const char* e;
-    if (!filetext::scanInt32(p + 8, &e, n) || e[0] != ']' || e[1] != '.')
+    if (!scanInt32(p + 8, &e, n) || e[0] != ']' || e[1] != '.')
         return false;
     if (n < 0 || n >= MAX_GAS_LINES)
         return false;
-    const char* ks = skipSpace(e + 2);
-    const char* ke = ks;
-    while (*ke && !isSpaceC(*ke))
-        ++ke;
-    const std::string k(ks, ke);
+    const std::string k = subKeyAt(e + 2);
     if (k.empty() || k.size() > SUBKEY_MAX)
         return false;
-
-    GaslineVars& g = lines[n];
-    const char* v = s.value.c_str();
-    if (k == "lineNr")
-        return parseIntValue(v, g.lineNr);
-    if (k == "lineNrSpan")
-        return parseIntValue(v, g.lineNrSpan);
-    if (k == "gasType")
-        return parseEnumByte(v, g.gasType);
-    if (k == "gasUnit")
-        return parseEnumByte(v, g.gasUnit);
-    if (k == "concFmt")
-        return copyText(v, g.concFmt, 16);
-    if (k == "gasAlarm" || k == "gasAlarm1")
-        return parseFloatValue(v, g.gasAlarm1);
-    if (k == "gasAlarm2")
-        return parseFloatValue(v, g.gasAlarm2);
-    if (k == "gasAt4mA")
-        return parseFloatValue(v, g.gasAt4mA);
-    if (k == "gasAt20mA")
-        return parseFloatValue(v, g.gasAt20mA);
-    if (k == "minLinePos")
-        return parseByteValue(v, g.minLinePos);
-    if (k == "maxLinePos")
-        return parseByteValue(v, g.maxLinePos);
-    if (k == "refLinePosSet")
-        return parseFloatValue(v, g.refLinePosSet);
-    if (k == "maxLinePosDev")
-        return parseFloatValue(v, g.maxLinePosDev);
-    if (k == "flangeConc")
-        return parseFloatValue(v, g.flangeConc);
-    if (k == "rtConc")
-        return parseFloatValue(v, g.rtConc);
-    if (k == "calibrationConst")
-        return parseFloatValue(v, g.calibrationConst);
-    if (k == "ratioOffset")
-        return parseFloatValue(v, g.ratioOffset);
-    if (k == "lwidthCorrect") {
-        byte on;
-        if (!parseOnOff(v, on))
-            return false;
-        g.flags = static_cast<byte>((g.flags & ~GASLINE_FLAG_LWIDTH_CORRECT) | on);
-        return true;
-    }
-    if (k == "HSatAlarm") {
-        std::int32_t alarm;
-        if (!parseHSatAlarm(v, alarm))
-            return false;
-        g.flags = static_cast<byte>((g.flags & ~GASLINE_HSAT_MASK) |
-                                    ((static_cast<unsigned>(alarm) & 3u) << GASLINE_HSAT_SHIFT));
-        return true;
-    }
-    if (k.compare(0, 8, "compPar[") == 0) {
-        std::int32_t index;
-        const char* ie;
-        if (!filetext::scanInt32(k.c_str() + 8, &ie, index) || *ie != ']')
-            return false;
-        if (index < 0 || index >= 24)
-            return false;
-        return parseFloatValue(v, g.compPar[index]);
-    }
-    return false;
-}
-
-bool applySettings(const Split& s, SettingsVars& st)
-{
-    const std::string& k = s.subKey;
-    const char* v = s.value.c_str();
-    if (k == "laserDC")
-        return parseByteValue(v, st.laserDC);
-    if (k == "reductionDC")
-        return parseByteValue(v, st.reductionDC);
-    if (k == "darkDC")
-        return parseByteValue(v, st.darkDC);
-    if (k == "rampStep" || k == "rampStep1")
-        return parseByteValue(v, st.rampStep);
-    if (k == "rampSlope")
-        return parseIntValue(v, st.rampSlope);
-    if (k == "dualPath")
-        return parseEnumByte(v, st.dualPath);
-    if (k == "darkDelay")
-        return parseUIntValue(v, st.darkDelay);
-    if (k == "rampDelay")
-        return parseUIntValue(v, st.rampDelay);
-    if (k == "servoNormal")
-        return parseByteValue(v, st.servoNormal);
-    if (k == "servoZero")
-        return parseByteValue(v, st.servoZero);
-    if (k == "servoSpan")
-        return parseByteValue(v, st.servoSpan);
-    if (k == "airPressSensor")
-        return parseEnumByte(v, st.airPressSensor);
-    if (k == "error2mA" || k == "PLCoutError_mA")
-        return k == "error2mA" ? parseEnumByte(v, st.PLCoutError_mA) : parseByteValue(v, st.PLCoutError_mA);
-    if (k == "setPLC2")
-        return parseEnumByte(v, st.setPLC2);
-    if (k == "setPLC3")
-        return parseEnumByte(v, st.setPLC3);
-    if (k == "PLCoutLimit")
-        return parseFloatValue(v, st.PLCoutLimit);
-    if (k == "gainMode")
-        return parseIntValue(v, st.gainMode);
-    if (k == "zeroMode")
-        return parseEnumValue(v, st.zeroMode);
-    if (k == "spanMode")
-        return parseEnumValue(v, st.spanMode);
-    if (k == "trackMode")
-        return parseIntValue(v, st.trackMode);
-    if (k == "mainMode")
-        return parseIntValue(v, st.mainMode);
-    if (k == "ZURlinkFmt")
-        return parseIntValue(v, st.ZURlinkFmt);
-    if (k == "negativeConc")
-        return parseEnumByte(v, st.negativeConc);
-    if (k == "modulation.amplitude")
-        return parseFloatValue(v, st.modulation.amplitude);
-    if (k == "modulation.phase")
-        return parseFloatValue(v, st.modulation.phase);
-    if (k == "modulation.cos0offset")
-        return parseIntValue(v, st.modulation.cos0offset);
-    if (k == "modulation.sin0offset")
-        return parseIntValue(v, st.modulation.sin0offset);
-    if (k == "modulation.StepPerVcos")
-        return parseFloatValue(v, st.modulation.StepPerVcos);
-    if (k == "modulation.StepPerVsin")
-        return parseFloatValue(v, st.modulation.StepPerVsin);
-    if (k == "modulation.V0offset")
-        return parseFloatValue(v, st.modulation.V0offset);
-    if (k == "rawAvgs")
-        return parseIntValue(v, st.rawAvgs);
-    if (k == "timerCount")
-        return parseUIntValue(v, st.timerCount);
-    if (k == "Nhwhm")
-        return parseFloatValue(v, st.Nhwhm);
-    if (k == "foldFactor")
-        return parseFloatValue(v, st.foldFactor);
-    if (k == "foldOrder")
-        return parseIntValue(v, st.foldOrder);
-    if (k == "dhSignCorrect")
-        return parseIntValue(v, st.dhSignCorrect);
-    if (k == "backgrCorrect")
-        return parseEnumByte(v, st.backgrCorrect);
-    if (k == "laserTempSet")
-        return parseFloatValue(v, st.laserTempSet);
-    if (k == "serviceTempSet")
-        return parseFloatValue(v, st.serviceTempSet);
-    if (k == "tempSetSlope")
-        return parseFloatValue(v, st.tempSetSlope);
-    if (k == "avLinePosCount")
-        return parseIntValue(v, st.avLinePosCount);
-    if (k == "peltPumpCorrect")
-        return parseFloatValue(v, st.peltPumpCorrect);
-    if (k == "instrServiceMode") {
-        std::int32_t mode;
-        if (!parseEnumValue(v, mode))
-            return false;
-        st.serviceFlags = static_cast<byte>((st.serviceFlags & ~SERVICE_FLAG_INSTR_SERVICE_MODE) |
-                                            (mode != 0 ? SERVICE_FLAG_INSTR_SERVICE_MODE : 0));
-        return true;
-    }
-    if (k == "serviceFlags")
-        return parseByteValue(v, st.serviceFlags);
-    return false;
-}
-
-bool applyConfig(const Split& s, ConfigVars& c)
-{
-    const std::string& k = s.subKey;
-    const char* v = s.value.c_str();
-    if (k == "measureLength")
-        return parseFloatValue(v, c.measureLength);
-    if (k == "flangeLength")
-        return parseFloatValue(v, c.flangeLength);
-    if (k == "flangeTemp")
-        return parseTemperature(v, c.flangeTemp);
-    if (k == "rtLength")
-        return parseFloatValue(v, c.rtLength);
-    if (k == "RUtempOffset")
-        return parseFloatValue(v, c.RUtempOffset);
-    if (k == "TUtempOffset")
-        return parseFloatValue(v, c.TUtempOffset);
-    if (k == "airPressOffset")
-        return parseFloatValue(v, c.airPressOffset);
-    if (k == "airPressSensitCorr")
-        return parseFloatValue(v, c.airPressSensitCorr);
-    if (k == "directRefLevel")
-        return parseFloatValue(v, c.directRefLevel);
-    if (k == "spanCheckLevel")
-        return parseFloatValue(v, c.spanCheckLevel);
-    if (k == "gasPressInMethod")
-        return parseEnumByte(v, c.gasPressInMethod);
-    if (k == "gasPressFixed")
-        return parseFloatValue(v, c.gasPressFixed);
-    if (k == "gasPressAt4mA")
-        return parseFloatValue(v, c.gasPressAt4mA);
-    if (k == "gasPressAt20mA")
-        return parseFloatValue(v, c.gasPressAt20mA);
-    if (k == "gasTempInMethod")
-        return parseEnumByte(v, c.gasTempInMethod);
-    if (k == "gasTempFixed")
-        return parseTemperature(v, c.gasTempFixed);
-    if (k == "gasTempAt4mA")
-        return parseTemperature(v, c.gasTempAt4mA);
-    if (k == "gasTempAt20mA")
-        return parseTemperature(v, c.gasTempAt20mA);
-    if (k == "extraInSelect" || k == "currInput3Select")
-        return parseEnumValue(v, c.extraInSelect);
-    if (k == "extraInAt4mA" || k == "currInput3At4mA")
-        return parseFloatValue(v, c.extraInAt4mA);
-    if (k == "extraInAt20mA" || k == "currInput3At20mA")
-        return parseFloatValue(v, c.extraInAt20mA);
-    if (k == "dryBasis")
-        return parseEnumByte(v, c.dryBasis);
-    if (k == "h2oInMethod")
-        return parseEnumByte(v, c.h2oInMethod);
-    if (k == "h2oFixed")
-        return parseFloatValue(v, c.h2oFixed);
-    if (k == "h2oCalcCorr")
-        return parseFloatValue(v, c.h2oCalcCorr);
-    if (k == "mainLoopAvgs")
-        return parseIntValue(v, c.mainLoopAvgs);
-    if (k == "lwidthAvgs")
-        return parseIntValue(v, c.lwidthAvgs);
-    if (k == "lwidthAdaptive")
-        return parseEnumValue(v, c.lwidthAdaptive);
-    if (k == "mainLoopTempAvgs")
-        return parseIntValue(v, c.mainLoopTempAvgs);
-    return false;
-}
-
-bool applyGuard(const Split& s, GuardVars& g)
-{
-    const std::string& k = s.subKey;
-    const char* v = s.value.c_str();
-    if (k == "minLaserTemp")
-        return parseFloatValue(v, g.minLaserTemp);
-    if (k == "maxLaserTemp")
-        return parseFloatValue(v, g.maxLaserTemp);
-    if (k == "minBoxTemp")
-        return parseFloatValue(v, g.minBoxTemp);
-    if (k == "maxBoxTemp")
-        return parseFloatValue(v, g.maxBoxTemp);
-    if (k == "minSupplyVolt")
-        return parseFloatValue(v, g.minSupplyVolt);
-    if (k == "maxLaserDC")
-        return parseByteValue(v, g.maxLaserDC);
-    if (k == "maxPeltPump")
-        return parseFloatValue(v, g.maxPeltPump);
-    if (k == "minDirect")
-        return parseByteValue(v, g.minDirect);
-    if (k == "minTransmission")
-        return parseFloatValue(v, g.minTransmission);
-    if (k == "lowSignalLevel")
-        return parseFloatValue(v, g.lowSignalLevel);
-    if (k == "lwThreshold")
-        return parseFloatValue(v, g.lwThreshold);
-    return false;
+    return applyKey(gaslineKeys, k, s.value.c_str(), &lines[n]);
 }
 
 bool applyBackground(const Split& s, float (&backgr)[SPECTRUM_POINTS])
@@ -693,7 +715,7 @@ bool applyBackground(const Split& s, float (&backgr)[SPECTRUM_POINTS])
         return false;
     std::int32_t index;
     const char* e;
-    if (!filetext::scanInt32(k + 1, &e, index) || std::strcmp(e, "]") != 0)
+    if (!scanInt32(k + 1, &e, index) || std::strcmp(e, "]") != 0)
         return false;
     if (index < 0 || index >= SPECTRUM_POINTS)
         return false;
@@ -734,51 +756,52 @@ bool parseFirmwareVersion(const char* value, char* progVer)
     return true;
 }
 
-bool parseIntValue(const char* value, std::int32_t& out)
+namespace {
+
+// The whole text must be the number: nothing may follow it, not even a blank.
+template <typename T, typename Scan>
+bool wholeNumber(const char* value, T& out, Scan scan)
 {
-    bool negative;
-    std::uint64_t magnitude;
-    const char* end = scanBase0(value, negative, magnitude);
-    if (!end || *end != '\0')
+    T v;
+    const char* end;
+    if (!scan(value, &end, v) || *end != '\0')
         return false;
-    if (negative)
-        out = magnitude > 0x80000000ull ? INT32_MIN : static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude));
-    else
-        out = magnitude > 0x7FFFFFFFull ? INT32_MAX : static_cast<std::int32_t>(magnitude);
+    out = v;
     return true;
 }
 
-bool parseUIntValue(const char* value, std::uint32_t& out)
-{
-    bool negative;
-    std::uint64_t magnitude;
-    const char* end = scanBase0(value, negative, magnitude);
-    if (!end || *end != '\0')
-        return false;
-    if (magnitude > UINT32_MAX)
-        out = UINT32_MAX;
-    else
-        out = negative ? 0u - static_cast<std::uint32_t>(magnitude) : static_cast<std::uint32_t>(magnitude);
-    return true;
-}
-
-bool parseByteValue(const char* value, byte& out)
+// The low 8 bits of what parse reads: 300 gives 44, -1 gives 255.
+bool lowByteOf(const char* value, byte& out, bool (*parse)(const char*, std::int32_t&))
 {
     std::int32_t v;
-    if (!parseIntValue(value, v))
+    if (!parse(value, v))
         return false;
     out = static_cast<byte>(static_cast<std::uint32_t>(v) & 0xFFu);
     return true;
 }
 
+}  // namespace
+
+bool parseIntValue(const char* value, std::int32_t& out)
+{
+    return wholeNumber(value, out,
+                       [](const char* t, const char** e, std::int32_t& v) { return scanInt32(t, e, v, 0); });
+}
+
+bool parseUIntValue(const char* value, std::uint32_t& out)
+{
+    return wholeNumber(value, out,
+                       [](const char* t, const char** e, std::uint32_t& v) { return scanUInt32(t, e, v, 0); });
+}
+
+bool parseByteValue(const char* value, byte& out)
+{
+    return lowByteOf(value, out, parseIntValue);
+}
+
 bool parseFloatValue(const char* value, float& out)
 {
-    const char* end;
-    float v;
-    if (!filetext::scanDecimalFloat(value, &end, v) || *end != '\0')
-        return false;
-    out = v;
-    return true;
+    return wholeNumber(value, out, scanDecimalFloat);
 }
 
 bool copyStringValue(const char* value, char* dest, int n)
@@ -810,11 +833,7 @@ bool parseEnumValue(const char* value, std::int32_t& out)
 
 bool parseEnumByte(const char* value, byte& out)
 {
-    std::int32_t v;
-    if (!parseEnumValue(value, v))
-        return false;
-    out = static_cast<byte>(static_cast<std::uint32_t>(v) & 0xFFu);
-    return true;
+    return lowByteOf(value, out, parseEnumValue);
 }
 
 bool parseOnOff(const char* value, byte& out)
@@ -832,7 +851,7 @@ bool parseOnOff(const char* value, byte& out)
 
 bool parseHSatAlarm(const char* value, std::int32_t& out)
 {
-    if (compareFirmwareVersion(firmwareVersionNow().c_str(), "6.1f1-6") < 0) {
+    if (compareFirmwareVersion(firmwareVersionNow().c_str(), FW_6_1F1_6) < 0) {
         out = 0;
         return true;
     }
@@ -849,19 +868,19 @@ bool parseTemperature(const char* value, float& kelvin)
 {
     const char* p;
     float v;
-    if (!filetext::scanDecimalFloat(value, &p, v))
+    if (!scanDecimalFloat(value, &p, v))
         return false;
-    p = skipSpace(p);
+    p = skipSpaceC(p);
     char unit;
     if (*p == '\0') {
         std::lock_guard<std::mutex> lock(fileVersionMutex);
-        const bool old = std::strncmp(fileProgVersion, "6.0", 3) <= 0 || std::strncmp(firmwareVersion, "6.0", 3) <= 0;
+        const bool old = std::strncmp(fileProgVersion, FW_6_0, 3) <= 0 || std::strncmp(firmwareVersion, FW_6_0, 3) <= 0;
         unit = old ? 'K' : 'C';
     } else {
         if (!isSpaceC(p[1]) && p[1] != '\0')
             return false;  // two-letter units are refused
         unit = *p;
-        if (*skipSpace(p + 1) != '\0')
+        if (*skipSpaceC(p + 1) != '\0')
             return false;
     }
     switch (unit) {
@@ -869,7 +888,7 @@ bool parseTemperature(const char* value, float& kelvin)
         kelvin = v + 273.0f;
         return true;
     case 'F':
-        kelvin = filetext::toFloat(static_cast<double>(v - 32.0f) * 0.5555555555555556) + 273.0f;
+        kelvin = narrowToFloat(static_cast<double>(v - 32.0f) * 0.5555555555555556) + 273.0f;
         return true;
     case 'K':
         kelvin = v;
@@ -889,16 +908,17 @@ bool parseSettingsLine(const char* line, InstrumentVars& vars)
         return false;
     if (s.group == "#")
         return applyComment(s);
+    const char* v = s.value.c_str();
     if (s.group == "info")
-        return applyInfo(s, vars.info);
+        return applyKey(infoKeys, s.subKey, v, &vars.info);
     if (s.group == "gasline")
         return applyGasline(s, vars.gasline);
     if (s.group == "settings")
-        return applySettings(s, vars.settings);
+        return applyKey(settingsKeys, s.subKey, v, &vars.settings);
     if (s.group == "config")
-        return applyConfig(s, vars.config);
+        return applyKey(configKeys, s.subKey, v, &vars.config);
     if (s.group == "guard")
-        return applyGuard(s, vars.guard);
+        return applyKey(guardKeys, s.subKey, v, &vars.guard);
     if (s.group == "backgr")
         return applyBackground(s, vars.backgr);
     return false;
@@ -929,7 +949,7 @@ bool writeSettingsFile(const std::string& path, const InstrumentVars& vars,
     if (!f)
         return false;
     parseFirmwareVersion(text(vars.info.progVer).c_str(), nullptr);
-    const bool twoAlarms = compareNoCase(firmwareVersionNow().c_str(), "6.1e1") >= 0;
+    const bool twoAlarms = compareNoCase(firmwareVersionNow().c_str(), FW_6_1E1) >= 0;
 
     const char* version = nullptr;
     programVersion(&version);
@@ -938,12 +958,21 @@ bool writeSettingsFile(const std::string& path, const InstrumentVars& vars,
     line(f, "# Monitor-time: %s", instrumentTime ? formatInstrumentTime(*instrumentTime) : "");
     line(f, "# ServiceProg = 6.%s", version ? version : "");
     emptyLine(f);
-    writeInfo(f, vars.info);
-    for (int i = 0; i < lines; ++i)
-        writeGasline(f, i, vars.gasline[i], twoAlarms);
-    writeSettings(f, vars.settings);
-    writeConfig(f, vars.config);
-    writeGuard(f, vars.guard);
+    writeKeys(f, "info", infoKeys, vars.info);
+    emptyLine(f);
+    for (int i = 0; i < lines; ++i) {
+        const std::string prefix = "gasline[" + std::to_string(i) + "]";
+        line(f, "# LINE NUMBER   = %d", i + 1);
+        writeKeys(f, prefix.c_str(), gaslineKeys, vars.gasline[i], twoAlarms);
+        emptyLine(f);
+    }
+    writeKeys(f, "settings", settingsKeys, vars.settings);
+    emptyLine(f);
+    writeKeys(f, "config", configKeys, vars.config);
+    emptyLine(f);
+    writeKeys(f, "guard", guardKeys, vars.guard);
+    emptyLine(f);
+    emptyLine(f);
     for (int k = 0; k < SPECTRUM_POINTS; ++k)
         line(f, "backgr.[%d] = %g", k, vars.backgr[k]);
     emptyLine(f);

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
 
-#include "data/c_locale.h"
+#include "data/number_scan.h"
 #include "link/input_ring.h"
 #include "link/requests.h"
 #include "link/serial.h"
@@ -65,78 +62,6 @@ std::uint16_t crcText(std::uint16_t start, const char* text)
 
 namespace {
 
-bool isBlankOrTab(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-int decimalDigit(char c)
-{
-    return isDigitC(c) ? c - '0' : -1;
-}
-
-// The standard library's signed conversion (leading white space, a sign,
-// digits up to the first other character; base 16 also takes a 0x prefix),
-// with the 32-bit result that a 32-bit long gives: saturated at the limits.
-bool parseSigned32(const char* text, int base, std::int32_t& result)
-{
-    const char* p = text;
-    while (isSpaceC(*p))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    auto digit = [base](char c) { return base == 16 ? hexDigitValue(c) : decimalDigit(c); };
-    if (base == 16 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && hexDigitValue(p[2]) >= 0)
-        p += 2;
-    if (digit(*p) < 0) {
-        result = 0;
-        return false;
-    }
-    constexpr std::uint64_t cap = std::uint64_t{1} << 32;  // beyond every 32-bit result
-    std::uint64_t magnitude = 0;
-    for (int d; (d = digit(*p)) >= 0; ++p)
-        if (magnitude < cap)
-            magnitude = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(d);
-    constexpr std::uint64_t maxPositive = std::numeric_limits<std::int32_t>::max();
-    if (negative)
-        result = magnitude > maxPositive + 1 ? std::numeric_limits<std::int32_t>::min()
-                                             : static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude));
-    else
-        result = magnitude > maxPositive ? std::numeric_limits<std::int32_t>::max()
-                                         : static_cast<std::int32_t>(magnitude);
-    return true;
-}
-
-std::int32_t parseSignedDecimal(const char* text)
-{
-    std::int32_t value = 0;
-    parseSigned32(text, 10, value);
-    return value;
-}
-
-// IEEE round-to-nearest from double to float, without the conversions whose
-// result the language leaves undefined.
-float narrowToFloat(double value)
-{
-    if (std::isnan(value))
-        return std::numeric_limits<float>::quiet_NaN();
-    const double magnitude = std::fabs(value);
-    if (magnitude <= FLT_MAX)
-        return static_cast<float>(value);
-    // Halfway between FLT_MAX and the next power of two: rounds to infinity.
-    constexpr double overflowAt = 0x1.ffffffp127;
-    const float limit = magnitude < overflowAt ? FLT_MAX : std::numeric_limits<float>::infinity();
-    return value < 0 ? -limit : limit;
-}
-
-float parseFloat(const char* text)
-{
-    return narrowToFloat(strtod_l(text, nullptr, cLocale()));
-}
-
 bool belowResolution(float value)
 {
     return std::isnan(value) || std::fabs(static_cast<double>(value)) < 1e-30;
@@ -158,28 +83,6 @@ void formatFloat(char* out, std::size_t size, float value)
 
 }  // namespace
 
-std::uint32_t parseDecimal(const char* text)
-{
-    const char* p = text;
-    while (isBlankOrTab(*p))
-        ++p;
-    std::uint32_t value = 0;
-    for (int d; (d = decimalDigit(*p)) >= 0; ++p)
-        value = value * 10u + static_cast<std::uint32_t>(d);
-    return value;
-}
-
-std::uint32_t parseHex(const char* text)
-{
-    const char* p = text;
-    while (isBlankOrTab(*p))
-        ++p;
-    std::uint32_t value = 0;
-    for (int d; (d = hexDigitValue(*p)) >= 0; ++p)
-        value = (value << 4) | static_cast<std::uint32_t>(d);
-    return value;
-}
-
 int parseTrailer(const char* text, std::int32_t* out)
 {
     const char* mark = std::strstr(text, FRAME_END);
@@ -188,7 +91,8 @@ int parseTrailer(const char* text, std::int32_t* out)
     if (mark == text)
         return 1;
     std::int32_t value = 0;
-    if (!parseSigned32(text, 16, value))
+    const char* end;
+    if (!scanInt32(text, &end, value, 16))
         return 2;
     if (out)
         *out = value;
@@ -293,7 +197,7 @@ bool getFrameBegin(int expected)
     rxCRC = 0;
     bool accepted = false;
     if (expectInputToken(FRAME_HEAD) && getLine(lineBuf, LINE_BUF_SIZE - 1)) {
-        const std::int32_t code = parseSignedDecimal(lineBuf);
+        const std::int32_t code = parseInt32(lineBuf);
         accepted = expected == 0 || code == expected;
     }
     if (!accepted)
@@ -346,7 +250,7 @@ bool getByte(byte& value)
     if (!getValueLine())
         return false;
     if (lineBuf[0] != '\0')
-        value = static_cast<byte>(static_cast<std::uint32_t>(parseSignedDecimal(lineBuf)) & 0xFFu);
+        value = static_cast<byte>(static_cast<std::uint32_t>(parseInt32(lineBuf)) & 0xFFu);
     return true;
 }
 
@@ -355,7 +259,7 @@ bool getInt(std::int32_t& value)
     if (!getValueLine())
         return false;
     if (lineBuf[0] != '\0')
-        value = parseSignedDecimal(lineBuf);
+        value = parseInt32(lineBuf);
     return true;
 }
 
@@ -382,7 +286,7 @@ bool getFloat(float& value)
     if (!getValueLine())
         return false;
     if (lineBuf[0] != '\0')
-        value = parseFloat(lineBuf);
+        value = parseFloatText(lineBuf);
     if (belowResolution(value))
         value = 0.0f;
     return true;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "data/instrument_vars.h"
+#include "data/number_scan.h"
 
 constexpr int LINE_BUF_SIZE = 128;  // 127 characters and a NUL
 
@@ -75,10 +76,8 @@ bool getLine(char* buf, int max);
 // but no hexadecimal number at the start; 3 the number is stored in *out.
 int parseTrailer(const char* text, std::int32_t* out);
 
-// Unsigned decimal / hexadecimal after blanks and tabs, no sign or prefix,
-// wrapping modulo 2^32; 0 when no digit comes first.
-std::uint32_t parseDecimal(const char* text);
-std::uint32_t parseHex(const char* text);
+// The unsigned slots read their lines with parseDecimal and parseHex, the
+// signed ones with parseInt32 (data/number_scan.h).
 
 // An empty frame with the code.
 void sendRequest(int code);

@@ -28,9 +28,6 @@ constexpr int SPEED_PROBE_MS = 3500;
 constexpr int SYSLOG_MAX_LINES = 1000;
 constexpr int SYSLOG_LINE_MAX = 120;
 
-// setComSpeed's result when its transaction never got the link.
-constexpr int SPEED_QUEUE_TIMEOUT = 0x80000;
-
 // A text that would break the frame on the analyser's side: a line end, or
 // the head or end marker of a frame.
 bool unsafeFieldText(const char* text)
@@ -69,8 +66,8 @@ bool groupWrite(int code, Encode encode, int saveReplyMs = SAVE_REPLY_MS)
         return false;
     encode();
     sendRequest(CMD_SAVE);
-    int s1 = -64;
-    int s2 = -64;
+    int s1 = ACK_NONE;
+    int s2 = ACK_NONE;
     readAck(&s1);
     waitForReply(saveReplyMs);
     readAck(&s2);
@@ -88,7 +85,7 @@ bool commandTransaction(int code, Send send, int longWaitSeconds = 0)
     send();
     if (longWaitSeconds > 0)
         waitForReplyLong(longWaitSeconds);
-    int status = -64;
+    int status = ACK_NONE;
     return readAck(&status) && status >= 0;
 }
 
@@ -453,13 +450,13 @@ int readAllVariables(InstrumentVars& vars)
 
     TcomIO transaction(901);
     if (transaction.Wait(QUEUE_WAIT_MS))
-        return 0x200;
+        return READ_ALL_QUEUE_TIMEOUT;
 
     sendRequest(CMD_GET_INFO);
     if (!xferInfoFrame(receiveCodec, vars.info))
-        return 0x2;
+        return READ_ALL_NO_INFO;
     if (!firmwareCompatible(vars.info))
-        return 0x1;
+        return READ_ALL_INCOMPATIBLE;
 
     int bits = 0;
     // Back to back, so that the analyser can answer without waiting for us.
@@ -468,13 +465,13 @@ int readAllVariables(InstrumentVars& vars)
     sendRequest(CMD_GET_CONFIG);
     sendRequest(CMD_GET_BACKGR);
     if (!xferSettingsFrame(receiveCodec, vars.settings))
-        bits |= 0x4;
+        bits |= READ_ALL_SETTINGS;
     if (!xferGuardFrame(receiveCodec, vars.guard))
-        bits |= 0x8;
+        bits |= READ_ALL_GUARD;
     if (!xferConfigFrame(receiveCodec, vars.config))
-        bits |= 0x10;
+        bits |= READ_ALL_CONFIG;
     if (!xferBackgroundFrame(receiveCodec, vars.readings.spectrum))
-        bits |= 0x20;
+        bits |= READ_ALL_BACKGROUND;
     copyBackgroundOut(vars.readings, vars.backgr);
 
     const int lines = lineCount(vars.settings);
@@ -482,7 +479,7 @@ int readAllVariables(InstrumentVars& vars)
         sendRequest(CMD_GET_GASLINE0 + 2 * i);
     for (int i = 0; i < lines; ++i)
         if (!xferGaslineFrame(receiveCodec, vars.gasline[i], CMD_GASLINE0 + 2 * i))
-            bits |= 0x40 << i;
+            bits |= READ_ALL_GASLINE0 << i;
     return bits;
 }
 
@@ -522,13 +519,13 @@ int setComSpeed(int k)
     TcomIO transaction(CMD_COM_SPEED);
     int bits = 0;
     if (k < 0 || k > 6)
-        bits |= 0x10000;
+        bits |= COM_SPEED_BAD_INDEX;
     if (linkMode != 1)
-        bits |= 0x20000;
+        bits |= COM_SPEED_NOT_SERIAL;
     if (bits)
         return bits;
     if (transaction.Wait(QUEUE_WAIT_MS))
-        return SPEED_QUEUE_TIMEOUT;
+        return COM_SPEED_QUEUE_TIMEOUT;
     currentCodec = &sendCodec;
     std::int32_t zero = 0;
     std::int32_t speed = k;
@@ -537,9 +534,9 @@ int setComSpeed(int k)
     sendCodec.intValue(speed);
     sendCodec.intValue(zero);
     sendCodec.end();
-    int status = -64;
+    int status = ACK_NONE;
     readAck(&status);
     if (status != 0)
         return status;
-    return openComPort(static_cast<std::uint8_t>(comIndex), k * 9600) == 1 ? 0 : 0x40000;
+    return openComPort(static_cast<std::uint8_t>(comIndex), k * 9600) == 1 ? 0 : COM_SPEED_REOPEN_FAILED;
 }

@@ -104,6 +104,14 @@ bool getLaserStatus(LaserStatus& status);
 bool setMeasureMode(const MeasureModeRecord& mode);
 int readAllVariables(InstrumentVars& vars);
 int detectComSpeed(std::uint8_t comIndex, int tries);
+// 0 when the analyser took the new rate and the port reopened at it; else the
+// analyser's status (ACK_NONE of link/protocol.h when none came) or one of
+// the results below.
+constexpr int ACK_NOT_IMPLEMENTED = 99;  // the analyser's status for a command it does not know
+constexpr int COM_SPEED_BAD_INDEX = 0x10000;      // k outside 0..6; nothing sent
+constexpr int COM_SPEED_NOT_SERIAL = 0x20000;     // the link is no serial port; nothing sent
+constexpr int COM_SPEED_REOPEN_FAILED = 0x40000;  // the port did not reopen at the new rate
+constexpr int COM_SPEED_QUEUE_TIMEOUT = 0x80000;  // the transaction never got the link
 int setComSpeed(int k);
 int lastComError();
 bool waitForReply(int ms);

@@ -251,10 +251,10 @@ void TConnectTCPThread::ReportResult()
             throw;
         }
         char message[101] = "";
-        if (flags & 0x1)
+        if (flags & READ_ALL_INCOMPATIBLE)
             std::snprintf(message, sizeof message, "Eprom %s is incompatible with service program.",
                           instrumentVars.info.progVer);
-        else if (flags & 0x2)
+        else if (flags & READ_ALL_NO_INFO)
             std::snprintf(message, sizeof message, "Could not find instrument at TCP %s",
                           fromQ(dialog.Edit1->text()).c_str());
         else if (flags)

@@ -282,7 +282,7 @@ void TfrmSelCon::Button1Click()
     char message[200] = "";
     if (r > 0) {
         const int bits = readAllVariables(instrumentVars);
-        if (bits & 0x1)
+        if (bits & READ_ALL_INCOMPATIBLE)
             std::snprintf(message, sizeof message, "Eprom %s is incompatible with service program.",
                           instrumentVars.info.progVer);
         else if (bits)

@@ -23,6 +23,7 @@
 #include "service/kx6SettingsVar.h"
 #include "service/kx6mainf.h"
 #include "kit/form_layout.h"
+#include "link/protocol.h"
 #include "link/requests.h"
 #include "link/serial.h"
 
@@ -185,7 +186,7 @@ void TfrmServiceMenu::speedToggle()
 {
     const int k = comBaud == 9600 ? 6 : 1;
     const int r = setComSpeed(k);
-    if (r == 99 || r == -64)
+    if (r == ACK_NOT_IMPLEMENTED || r == ACK_NONE)
         frmSelCon->Alert("Not implemented!");
     else if (r != 0)
         frmSelCon->Alert("Error changing speed: 0x%08x", static_cast<unsigned>(r));

@@ -103,6 +103,7 @@ const struct {
     {"-2,5e3", -2500.0f},
     {" 3.25abc", 3.25f},
     {"1e39", std::numeric_limits<float>::infinity()},
+    {"3.4028235e38", std::numeric_limits<float>::max()},  // rounds as the codec's float slot does
     {"-1e400", -std::numeric_limits<float>::infinity()},
     {"1e-60", 0.0f},
 };
@@ -112,7 +113,7 @@ void expectFloatCases(const char* where)
     for (const auto& c : floatCases) {
         float out = 1234.0f;
         assignFloat(out, c.text);
-        if (std::isinf(c.value))
+        if (std::isinf(c.value) || std::isinf(out))  // FLT_MAX lies within four ULPs of infinity
             EXPECT_EQ(out, c.value) << where << " \"" << c.text << '"';
         else
             EXPECT_FLOAT_EQ(out, c.value) << where << " \"" << c.text << '"';
