@@ -2,6 +2,10 @@
 // and network settings.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "info_rules.h"
 #include "var_editor.h"
 
 class QCheckBox;
@@ -45,6 +49,14 @@ public:
 
 protected:
     void FormShow() override;
+
+private:
+    struct EditField {
+        QLineEdit* edit;
+        std::string InfoFields::*text;
+    };
+    // Edit1 .. Edit12 and their fields.
+    std::vector<EditField> editFields() const;
 };
 
 extern TfrmInfoVar* frmInfoVar;

@@ -1,0 +1,32 @@
+// Layouts that never cut a text: a window is never smaller than its content
+// needs nor than its design size, and rows of labels in separate columns keep
+// one height so that they line up at any font.
+#pragma once
+
+#include <QLabel>
+#include <QSize>
+
+class QLayout;
+class QWidget;
+
+// Lays content out on widget, which is at least minimum and at least what
+// the content needs, growing when the content grows. Returns the outer layout
+// (for a menu bar).
+QLayout* layOutAtLeast(QWidget* widget, QLayout* content, QSize minimum);
+
+// Lays widget's layout out now, so that its children's sizes are current
+// before the caller goes on.
+void relayout(QWidget* widget);
+
+// A label of a table row: at least rowHeight high, and as high as a bold text
+// of its font needs, so that plain and bold rows of neighbouring columns match.
+class RowLabel : public QLabel {
+public:
+    RowLabel(const QString& text, int rowHeight, QWidget* parent);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    int uniformHeight() const;
+    int rowHeight_;
+};
