@@ -20,12 +20,15 @@ QLayout* layOutAtLeast(QWidget* widget, QLayout* content, QSize minimum)
     return outer;
 }
 
-void relayout(QWidget* widget)
+void relayout(QWidget* changed)
 {
-    QWidget* top = widget->window();
-    if (QLayout* layout = top->layout()) {
-        layout->invalidate();
-        layout->activate();
+    // Each widget's layout places its own children only: from the changed
+    // widget's parent up to its window.
+    for (QWidget* w = changed->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (QLayout* layout = w->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
     }
 }
 

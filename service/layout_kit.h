@@ -14,9 +14,9 @@ class QWidget;
 // (for a menu bar).
 QLayout* layOutAtLeast(QWidget* widget, QLayout* content, QSize minimum);
 
-// Lays widget's layout out now, so that its children's sizes are current
-// before the caller goes on.
-void relayout(QWidget* widget);
+// Lays out again now, from the changed widget's parent up to its window, so
+// that sizes are current before the caller goes on.
+void relayout(QWidget* changed);
 
 // A label of a table row: at least rowHeight high, and as high as a bold text
 // of its font needs, so that plain and bold rows of neighbouring columns match.
