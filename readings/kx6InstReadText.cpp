@@ -15,12 +15,14 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -58,16 +60,7 @@ constexpr int ROW_HEIGHT = 16;
 
 QLabel* newLabel(QWidget* parent, const char* text, int minWidth, int minHeight = ROW_HEIGHT)
 {
-    auto* label = new QLabel(toQ(text), parent);
-    label->setMinimumSize(minWidth, minHeight);
-    return label;
-}
-
-QLabel* rowLabel(QWidget* parent, const char* text, int minWidth)
-{
-    auto* label = new RowLabel(toQ(text), ROW_HEIGHT, parent);
-    label->setMinimumWidth(minWidth);
-    return label;
+    return new RowLabel(toQ(text), QSize(minWidth, minHeight), parent);
 }
 
 void setBold(QLabel* label)
@@ -183,13 +176,11 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
     setBackground(Label35, Qt::yellow);
     Label35->hide();
     ButtonMeasureMode = new QPushButton(QStringLiteral("Mode:"), client);
-    ButtonMeasureMode->setMinimumSize(50, 24);
     LabelMeasureMode = newBoldLabel(client, 110);
     LabelMeasureMode->installEventFilter(this);
     ComboBoxMeasureMode = new QComboBox(client);
     for (const char* name : MEASURE_MODE_NAMES)
         ComboBoxMeasureMode->addItem(toQ(name));
-    ComboBoxMeasureMode->setMinimumSize(120, 24);
     ComboBoxMeasureMode->hide();
     ComboBoxMeasureMode->installEventFilter(this);
     onClick(ButtonMeasureMode, [this] { MeasureModeClick(); });
@@ -218,7 +209,7 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
                                 "Line width", "Line position",      "Line amplitude"};
     QLabel* titles[7];
     for (int r = 0; r < 7; ++r)
-        titleColumn->addWidget(titles[r] = rowLabel(Panel9, rowTitles[r], 130));
+        titleColumn->addWidget(titles[r] = newLabel(Panel9, rowTitles[r], 130));
     titleColumn->addStretch();
     table->addWidget(Panel9);
     Label78 = titles[4];
@@ -229,7 +220,7 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
         QFrame* panel = *panels[c] = new QFrame(client);
         QVBoxLayout* rows = columnLayout(panel);
         for (int r = 0; r < 7; ++r) {
-            rows->addWidget(column[c][r] = rowLabel(panel, "", 99));
+            rows->addWidget(column[c][r] = newLabel(panel, "", 99));
             column[c][r]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
         rows->addStretch();
@@ -254,8 +245,8 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
         {&Label34, &Label69, "Spectral Temp. Std"},
     };
     for (int r = 0; r < 3; ++r) {
-        spectral->addWidget(*spectralRows[r].caption = rowLabel(Panel7, spectralRows[r].text, 130), r, 0);
-        spectral->addWidget(*spectralRows[r].value = rowLabel(Panel7, "", 104), r, 1);
+        spectral->addWidget(*spectralRows[r].caption = newLabel(Panel7, spectralRows[r].text, 130), r, 0);
+        spectral->addWidget(*spectralRows[r].value = newLabel(Panel7, "", 104), r, 1);
         (*spectralRows[r].value)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     Panel7->hide();
@@ -300,18 +291,17 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
         {&Label75, "Extra current input (mA)"}, {&Label58, "Air pressure (Bar abs.)"},
     };
     for (const Extra& extra : extras) {
-        QLabel* caption = rowLabel(Panel5, extra.caption, 140);
+        QLabel* caption = newLabel(Panel5, extra.caption, 140);
         extraCaptions->addWidget(caption);
         if (extra.value == &Label58)
             Label49 = caption;
-        extraValues->addWidget(*extra.value = rowLabel(Panel6, "", 50));
+        extraValues->addWidget(*extra.value = newLabel(Panel6, "", 50));
         (*extra.value)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     extraCaptions->addStretch();
     extraValues->addStretch();
 
     Panel8 = new QFrame(client);
-    Panel8->setMinimumSize(190, 24);
     Panel8->setFrameShape(QFrame::Panel);
     Panel8->setLineWidth(2);
     Panel8->setCursor(Qt::PointingHandCursor);
@@ -322,9 +312,10 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
     panelCaption->setTextFormat(Qt::RichText);
     panelCaption->setAlignment(Qt::AlignCenter);
     panelCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* panelLayout = new QHBoxLayout(Panel8);
+    auto* panelLayout = new QHBoxLayout;
     panelLayout->setContentsMargins(4, 2, 4, 2);
     panelLayout->addWidget(panelCaption);
+    layOutAtLeast(Panel8, panelLayout, QSize(190, 24));
     SB1dummy = new QPushButton(QStringLiteral("&h"), Panel8);
     SB1dummy->setFocusPolicy(Qt::NoFocus);
     SB1dummy->hide();
@@ -354,19 +345,18 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
     };
     auto* buttonColumn = new QVBoxLayout;
     buttonColumn->setSpacing(2);
+    // The column's design width; the buttons grow with their captions.
+    buttonColumn->addSpacerItem(new QSpacerItem(183, 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
     for (const ButtonRow& b : buttons) {
         *b.button = new QPushButton(toQ(b.caption), client);
-        (*b.button)->setMinimumSize(183, 26);
         onClick(*b.button, [this, handler = b.handler] { (this->*handler)(); });
         buttonColumn->addWidget(*b.button);
     }
     ButtonUpdatePeriod = new QPushButton(QStringLiteral("Screen &update period (s)"), client);
-    ButtonUpdatePeriod->setMinimumHeight(26);
     onClick(ButtonUpdatePeriod, [this] { ButtonUpdatePeriodClick(); });
     EditUpdatePeriod = new QLineEdit(QStringLiteral("5"), client);
     EditUpdatePeriod->setMaxLength(4);
-    EditUpdatePeriod->setFixedWidth(40);
-    EditUpdatePeriod->setMinimumHeight(26);
+    EditUpdatePeriod->setFixedWidth(std::max(40, EditUpdatePeriod->fontMetrics().horizontalAdvance("0000") + 12));
     EditUpdatePeriod->hide();
     EditUpdatePeriod->installEventFilter(this);
     onKeyDown(EditUpdatePeriod, [this](int key, Qt::KeyboardModifiers) {
@@ -383,7 +373,6 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
     buttonColumn->addSpacing(8);
     buttonColumn->addLayout(periodRow);
     ButtonExit = new QPushButton(QStringLiteral("E&xit"), client);
-    ButtonExit->setMinimumSize(183, 26);
     onClick(ButtonExit, [this] { ButtonExitClick(); });
     buttonColumn->addSpacing(10);
     buttonColumn->addWidget(ButtonExit);

@@ -32,24 +32,25 @@ void relayout(QWidget* changed)
     }
 }
 
-RowLabel::RowLabel(const QString& text, int rowHeight, QWidget* parent) : QLabel(text, parent), rowHeight_(rowHeight)
+RowLabel::RowLabel(const QString& text, QSize design, QWidget* parent) : QLabel(text, parent), design_(design)
 {
 }
 
-int RowLabel::uniformHeight() const
+QSize RowLabel::atLeastDesign(QSize hint) const
 {
     QFont bold = font();
     bold.setBold(true);
     const QMargins m = contentsMargins();
-    return std::max(rowHeight_, QFontMetrics(bold).height() + m.top() + m.bottom() + 2 * margin());
+    const int textHeight = QFontMetrics(bold).height() + m.top() + m.bottom() + 2 * margin();
+    return {std::max(hint.width(), design_.width()), std::max({hint.height(), design_.height(), textHeight})};
 }
 
 QSize RowLabel::sizeHint() const
 {
-    return {QLabel::sizeHint().width(), std::max(QLabel::sizeHint().height(), uniformHeight())};
+    return atLeastDesign(QLabel::sizeHint());
 }
 
 QSize RowLabel::minimumSizeHint() const
 {
-    return {QLabel::minimumSizeHint().width(), std::max(QLabel::minimumSizeHint().height(), uniformHeight())};
+    return atLeastDesign(QLabel::minimumSizeHint());
 }

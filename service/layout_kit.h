@@ -18,15 +18,17 @@ QLayout* layOutAtLeast(QWidget* widget, QLayout* content, QSize minimum);
 // that sizes are current before the caller goes on.
 void relayout(QWidget* changed);
 
-// A label of a table row: at least rowHeight high, and as high as a bold text
-// of its font needs, so that plain and bold rows of neighbouring columns match.
+// A label of at least its design size that grows with its text (an explicit
+// minimum size would hold it at the design size and cut a longer text), and
+// as high as a bold text of its font needs, so that plain and bold rows of
+// neighbouring columns line up.
 class RowLabel : public QLabel {
 public:
-    RowLabel(const QString& text, int rowHeight, QWidget* parent);
+    RowLabel(const QString& text, QSize design, QWidget* parent);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 private:
-    int uniformHeight() const;
-    int rowHeight_;
+    QSize atLeastDesign(QSize hint) const;
+    QSize design_;
 };
