@@ -1,5 +1,6 @@
 #include "enums.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -180,6 +181,16 @@ long double unitToKelvin(float value, int unit)
     default:
         return v;
     }
+}
+
+std::string printedText(const char* format, ...)
+{
+    char text[128];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
 }
 
 std::uint32_t pcToInstrumentTime(std::uint32_t t)

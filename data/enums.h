@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 struct NameValue {
     int value;
@@ -74,6 +75,9 @@ constexpr std::uint32_t E_POINTER_RESULT = 0x80004003u;
 // pointing at it (or left alone when the build has no version); E_POINTER_RESULT
 // when out is null.
 int programVersion(const char** out);
+
+// printf into a text of at most 127 characters.
+std::string printedText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // From the end, cuts every byte that is below 32 read as a signed byte (so also
 // 128-255); stops at the first other byte.

@@ -77,6 +77,26 @@ QLabel* newBoldLabel(QWidget* parent, int minWidth)
     return label;
 }
 
+struct CaptionRow {
+    QLabel** caption;
+    QLabel** value;
+    const char* text;
+};
+
+// Rows of a caption and its right-aligned value.
+void addCaptionRows(QGridLayout* grid, QWidget* parent, std::initializer_list<CaptionRow> rows, QSize caption,
+                    QSize value)
+{
+    grid->setVerticalSpacing(0);
+    int r = 0;
+    for (const CaptionRow& row : rows) {
+        grid->addWidget(*row.caption = newLabel(parent, row.text, caption.width(), caption.height()), r, 0);
+        grid->addWidget(*row.value = newLabel(parent, "", value.width(), value.height()), r, 1);
+        (*row.value)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ++r;
+    }
+}
+
 // A panel whose labels stand one under the other, row by row.
 QVBoxLayout* columnLayout(QFrame* panel)
 {
@@ -234,41 +254,25 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
     Panel7 = new QFrame(client);
     auto* spectral = new QGridLayout(Panel7);
     spectral->setContentsMargins(0, 0, 0, 0);
-    spectral->setVerticalSpacing(0);
-    const struct {
-        QLabel** caption;
-        QLabel** value;
-        const char* text;
-    } spectralRows[] = {
-        {&Label63, &Label67, "Spectral Temp. Inst"},
-        {&Label33, &Label68, "Spectral Temp. Avg"},
-        {&Label34, &Label69, "Spectral Temp. Std"},
-    };
-    for (int r = 0; r < 3; ++r) {
-        spectral->addWidget(*spectralRows[r].caption = newLabel(Panel7, spectralRows[r].text, 130), r, 0);
-        spectral->addWidget(*spectralRows[r].value = newLabel(Panel7, "", 104), r, 1);
-        (*spectralRows[r].value)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
+    addCaptionRows(spectral, Panel7,
+                   {
+                       {&Label63, &Label67, "Spectral Temp. Inst"},
+                       {&Label33, &Label68, "Spectral Temp. Avg"},
+                       {&Label34, &Label69, "Spectral Temp. Std"},
+                   },
+                   QSize(130, ROW_HEIGHT), QSize(104, ROW_HEIGHT));
     Panel7->hide();
 
     // Single values; three captions open the configuration editor.
     auto* values = new QGridLayout;
-    values->setVerticalSpacing(0);
-    const struct {
-        QLabel** caption;
-        QLabel** value;
-        const char* text;
-    } valueRows[] = {
-        {&LabelTransmisCapt, &LabelTransmisVal, "Transmission (%)"},
-        {&LabelGasTempCapt, &LabelGasTempVal, "Gas Temperature (C)"},
-        {&LabelGasPressCapt, &LabelGasPressVal, "Gas Pressure (Bar abs.)"},
-        {&LabelDryConvtCapt, &LabelDryConvtVal, "Dry conversion factor"},
-    };
-    for (int r = 0; r < 4; ++r) {
-        values->addWidget(*valueRows[r].caption = newLabel(client, valueRows[r].text, 170, 18), r, 0);
-        values->addWidget(*valueRows[r].value = newLabel(client, "", 64, 18), r, 1);
-        (*valueRows[r].value)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
+    addCaptionRows(values, client,
+                   {
+                       {&LabelTransmisCapt, &LabelTransmisVal, "Transmission (%)"},
+                       {&LabelGasTempCapt, &LabelGasTempVal, "Gas Temperature (C)"},
+                       {&LabelGasPressCapt, &LabelGasPressVal, "Gas Pressure (Bar abs.)"},
+                       {&LabelDryConvtCapt, &LabelDryConvtVal, "Dry conversion factor"},
+                   },
+                   QSize(170, 18), QSize(64, 18));
     for (QLabel* caption : {LabelGasTempCapt, LabelGasPressCapt, LabelDryConvtCapt}) {
         caption->setCursor(Qt::PointingHandCursor);
         caption->installEventFilter(this);

@@ -1,6 +1,5 @@
 #include "readings_text.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -10,17 +9,6 @@ namespace {
 
 constexpr int GAS_H2O = 10;
 
-std::string printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-std::string printed(const char* format, ...)
-{
-    char text[128];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 // Digits of a format run, at most two; -1 when there are more.
 int digitRun(const char*& p)
@@ -142,21 +130,21 @@ ReadingsTexts readingsTexts(const InstrumentVars& vars, const ReadingsLines& lin
             row[1] = formatConcentration(concFmt, readings.gasConcInst[i], unit);
             row[2] = formatConcentration(concFmt, readings.gasConcAvg[i], unit);
             row[3] = formatConcentration(concFmt, readings.gasConcVar[i], unit);
-            row[4] = printed("%7.3f", readings.lineWidth[i]);
+            row[4] = printedText("%7.3f", readings.lineWidth[i]);
         }
-        row[5] = printed("%7.2f", readings.linePosition[i]);
-        row[6] = printed("%7.5f", readings.peakSignal[i]);
+        row[5] = printedText("%7.2f", readings.linePosition[i]);
+        row[6] = printedText("%7.5f", readings.peakSignal[i]);
     }
 
-    t.transmission = printed("%7.2f", readings.transmission);
+    t.transmission = printedText("%7.2f", readings.transmission);
     // A stored unit code that is not in the editor's lists shows C and Bar.
     const int tUnit = state.temperatureUnit < 0 ? UNIT_C : state.temperatureUnit;
     const int pUnit = state.pressureUnit < 0 ? UNIT_BAR : state.pressureUnit;
-    t.gasTemperature = printed("%7.2f", static_cast<double>(kelvinToUnit(readings.gasTemperature, tUnit)));
-    t.gasTemperatureCaption = printed("Gas Temperature (%s)", unitToStr(tUnit));
-    t.gasPressure = printed("%7.4g", static_cast<double>(barToUnitFactor(pUnit) * readings.gasPressure));
-    t.gasPressureCaption = printed("Gas Pressure (%s abs.)", unitToStr(pUnit));
-    t.dryConversion = printed("%7.3f", readings.dryConversionFactor);
+    t.gasTemperature = printedText("%7.2f", static_cast<double>(kelvinToUnit(readings.gasTemperature, tUnit)));
+    t.gasTemperatureCaption = printedText("Gas Temperature (%s)", unitToStr(tUnit));
+    t.gasPressure = printedText("%7.4g", static_cast<double>(barToUnitFactor(pUnit) * readings.gasPressure));
+    t.gasPressureCaption = printedText("Gas Pressure (%s abs.)", unitToStr(pUnit));
+    t.dryConversion = printedText("%7.3f", readings.dryConversionFactor);
 
     t.spectral = mainMode > 4 && n > 0;
     if (t.spectral) {
@@ -169,14 +157,14 @@ ReadingsTexts readingsTexts(const InstrumentVars& vars, const ReadingsLines& lin
 
     t.extra[0] = std::to_string(static_cast<int>(readings.maxDirect));
     t.extra[1] = std::to_string(static_cast<int>(readings.darkDirect));
-    t.extra[2] = printed("%7.4f", readings.laserTemp);
-    t.extra[3] = printed("%7.3f", readings.laserTempErr);
-    t.extra[4] = printed("%7.3f", readings.peltierPump);
-    t.extra[5] = printed("%7.3f", readings.modAmpl);
-    t.extra[6] = printed("%7.1f", readings.tuTemp);
-    t.extra[7] = printed("%7.1f", readings.ruTemp);
-    t.extra[8] = printed("%8.3f", readings.inputExtra);
-    t.extra[9] = printed("%7.3f", readings.airPressure);
+    t.extra[2] = printedText("%7.4f", readings.laserTemp);
+    t.extra[3] = printedText("%7.3f", readings.laserTempErr);
+    t.extra[4] = printedText("%7.3f", readings.peltierPump);
+    t.extra[5] = printedText("%7.3f", readings.modAmpl);
+    t.extra[6] = printedText("%7.1f", readings.tuTemp);
+    t.extra[7] = printedText("%7.1f", readings.ruTemp);
+    t.extra[8] = printedText("%8.3f", readings.inputExtra);
+    t.extra[9] = printedText("%7.3f", readings.airPressure);
     t.airPressure = vars.settings.airPressSensor != 0;
     return t;
 }

@@ -1,6 +1,5 @@
 #include "settings_rules.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "data/assign.h"
@@ -9,18 +8,6 @@
 #include "var_editor_rules.h"
 
 namespace {
-
-std::string printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-std::string printed(const char* format, ...)
-{
-    char text[128];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 int intOf(const std::string& text)
 {
@@ -98,18 +85,18 @@ std::string errorCurrentText(int code)
         return "2.0";
     if (code % 10 == 0)
         return std::to_string(code / 10);
-    return printed("%d.%d", code / 10, code % 10);
+    return printedText("%d.%d", code / 10, code % 10);
 }
 
 void modulationFields(const ModulationVars& m, SettingsFields& f)
 {
-    f.amplitude = printed("%.3f", m.amplitude);
-    f.phase = printed("%.1f", m.phase);
+    f.amplitude = printedText("%.3f", m.amplitude);
+    f.phase = printedText("%.1f", m.phase);
     f.cos0offset = std::to_string(static_cast<int>(m.cos0offset));
     f.sin0offset = std::to_string(static_cast<int>(m.sin0offset));
-    f.StepPerVcos = printed("%.2f", m.StepPerVcos);
-    f.StepPerVsin = printed("%.2f", m.StepPerVsin);
-    f.V0offset = printed("%.4f", m.V0offset);
+    f.StepPerVcos = printedText("%.2f", m.StepPerVcos);
+    f.StepPerVsin = printedText("%.2f", m.StepPerVsin);
+    f.V0offset = printedText("%.4f", m.V0offset);
 }
 
 SettingsFields settingsFields(const SettingsVars& s)
@@ -129,13 +116,13 @@ SettingsFields settingsFields(const SettingsVars& s)
     f.timerCount = std::to_string(s.timerCount);
     f.rawAvgs = std::to_string(s.rawAvgs);
 
-    f.laserTempSet = printed("%.4f", s.laserTempSet);
-    f.serviceTempSet = printed("%.4f", s.serviceTempSet);
-    f.tempSetSlope = printed("%.3f", s.tempSetSlope);
+    f.laserTempSet = printedText("%.4f", s.laserTempSet);
+    f.serviceTempSet = printedText("%.4f", s.serviceTempSet);
+    f.tempSetSlope = printedText("%.3f", s.tempSetSlope);
     f.avLinePosCount = std::to_string(s.avLinePosCount);
-    f.peltPumpCorrect = printed("%.3f", s.peltPumpCorrect);
-    f.Nhwhm = printed("%.2f", s.Nhwhm);
-    f.foldFactor = printed("%.2f", s.foldFactor);
+    f.peltPumpCorrect = printedText("%.3f", s.peltPumpCorrect);
+    f.Nhwhm = printedText("%.2f", s.Nhwhm);
+    f.foldFactor = printedText("%.2f", s.foldFactor);
     f.foldOrder = std::to_string(s.foldOrder);
     f.signCaption = s.dhSignCorrect == 1 ? "1" : "-1";
 
@@ -146,7 +133,7 @@ SettingsFields settingsFields(const SettingsVars& s)
     f.trackMode = std::to_string(s.trackMode);
     f.plc2 = s.setPLC2 <= PLC_SPECTRAL_TEMP ? s.setPLC2 : -1;
     f.plc3 = s.setPLC3 <= PLC_SPECTRAL_TEMP ? s.setPLC3 : -1;
-    f.PLCoutLimit = printed("%.7g", s.PLCoutLimit);
+    f.PLCoutLimit = printedText("%.7g", s.PLCoutLimit);
     f.ZURlinkFmt = std::to_string(s.ZURlinkFmt);
     f.airPressSensor = s.airPressSensor != 0;
     f.errorCurrentOn = s.PLCoutError_mA != 0;

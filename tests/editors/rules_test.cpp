@@ -36,8 +36,9 @@ TEST(InstrumentTimeRule, CalendarMomentsMapBothWaysAndOutsideMomentsAreHeldAtThe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.moment.year * 10000 + c.moment.month * 100 + c.moment.day);
         EXPECT_EQ(civilToInstrumentTime(c.moment), c.t);
-        if (c.roundTrip)
+        if (c.roundTrip) {
             EXPECT_EQ(instrumentTimeToCivil(c.t), c.moment);
+        }
     }
     EXPECT_EQ(instrumentTimeToCivil(0), FIRST_INSTRUMENT_TIME);
     EXPECT_EQ(instrumentTimeToCivil(UINT32_MAX), LAST_INSTRUMENT_TIME);
@@ -192,8 +193,9 @@ TEST(SettingsRules, TheFirstFailedCheckRefusesAndKeepsWhatPassedBeforeItButTheMa
         EXPECT_EQ(applied.refusal, refusal);
         EXPECT_EQ(k.s.mainMode, 3) << "the main mode is taken back";
         EXPECT_EQ(k.s.darkDC, &c - cases < 3 ? 0 : 9) << "what passed before the refusal is stored";
-        if (refusal.empty())
+        if (refusal.empty()) {
             EXPECT_EQ(k.s.rampSlope, 4095);
+        }
         EXPECT_EQ(k.s.serviceFlags & SERVICE_FLAG_INSTR_SERVICE_MODE, 0) << "nothing after the refusal is stored";
     }
     // Service mode in the image lets any laser temperature pass.

@@ -65,11 +65,13 @@ TEST(ReadingsTextRules, ColumnsHeadersUnitsAndSpectralTemperatures)
         const int last = c.columns - 1;
         EXPECT_EQ(t.column[last][0], c.lastHeader);
         EXPECT_EQ(t.concentrations[last], c.lastInst[0] != '\0');
-        if (t.concentrations[last])
+        if (t.concentrations[last]) {
             EXPECT_EQ(t.column[last][1], c.lastInst);
+        }
         EXPECT_EQ(t.spectral, c.spectral);
-        if (c.spectral)
+        if (c.spectral) {
             EXPECT_EQ(t.spectralTemp[0], formatConcentration("%5.1f", 300, lines.unitName[lines.count - 1].c_str()));
+        }
     }
 }
 
