@@ -1,5 +1,6 @@
 #include "enums.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -184,6 +185,16 @@ long double unitToKelvin(float value, int unit)
     }
 }
 
+std::string printedText(const char* format, ...)
+{
+    char text[128];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
 std::uint32_t pcToInstrumentTime(std::uint32_t t)
 {
     return t - INSTRUMENT_EPOCH_OFFSET;
@@ -192,6 +203,62 @@ std::uint32_t pcToInstrumentTime(std::uint32_t t)
 std::uint32_t instrumentToPcTime(std::uint32_t t)
 {
     return t + INSTRUMENT_EPOCH_OFFSET;
+}
+
+namespace {
+
+// Days from 1970-01-01 of a proleptic Gregorian date, and back (the civil
+// calendar algorithms of H. Hinnant).
+std::int64_t daysFromCivil(std::int64_t y, int m, int d)
+{
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void civilFromDays(std::int64_t z, int& y, int& m, int& d)
+{
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+const std::int64_t EPOCH_DAYS = daysFromCivil(1980, 1, 1);
+
+}  // namespace
+
+const CivilTime FIRST_INSTRUMENT_TIME = {1980, 1, 1, 0, 0, 0};
+const CivilTime LAST_INSTRUMENT_TIME = {2116, 2, 7, 6, 28, 15};
+
+CivilTime instrumentTimeToCivil(std::uint32_t t)
+{
+    CivilTime out{};
+    civilFromDays(EPOCH_DAYS + t / 86400, out.year, out.month, out.day);
+    const std::uint32_t s = t % 86400;
+    out.hour = static_cast<int>(s / 3600);
+    out.minute = static_cast<int>(s / 60 % 60);
+    out.second = static_cast<int>(s % 60);
+    return out;
+}
+
+std::uint32_t civilToInstrumentTime(const CivilTime& moment)
+{
+    const std::int64_t seconds = (daysFromCivil(moment.year, moment.month, moment.day) - EPOCH_DAYS) * 86400
+                                 + std::int64_t{moment.hour} * 3600 + moment.minute * 60 + moment.second;
+    if (seconds < 0)
+        return 0;
+    if (seconds > std::int64_t{UINT32_MAX})
+        return UINT32_MAX;
+    return static_cast<std::uint32_t>(seconds);
 }
 
 // Broken down by hand as UTC: the analyser's clock has no zone, and going

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 struct NameValue {
     int value;
@@ -43,6 +44,21 @@ constexpr std::uint32_t INSTRUMENT_EPOCH_OFFSET = 315532800u;  // 1970-01-01 to 
 
 std::uint32_t pcToInstrumentTime(std::uint32_t t);
 std::uint32_t instrumentToPcTime(std::uint32_t t);
+
+// A calendar date and time of day with no zone, as the date and time pickers
+// show an analyser time.
+struct CivilTime {
+    int year, month, day;  // month 1-12, day 1-31
+    int hour, minute, second;
+    bool operator==(const CivilTime&) const = default;
+};
+// The first and the last moment an analyser time can hold:
+// 1980-01-01 00:00:00 and 2116-02-07 06:28:15.
+extern const CivilTime FIRST_INSTRUMENT_TIME;
+extern const CivilTime LAST_INSTRUMENT_TIME;
+CivilTime instrumentTimeToCivil(std::uint32_t t);
+// In integer arithmetic; a moment outside the two above is held at the nearer one.
+std::uint32_t civilToInstrumentTime(const CivilTime& moment);
 // "yymmdd hh:mm:ss" of an analyser time, as UTC; a per-thread buffer that the
 // next call on the same thread overwrites.
 const char* formatInstrumentTime(std::uint32_t t);
@@ -59,6 +75,9 @@ constexpr std::uint32_t E_POINTER_RESULT = 0x80004003u;
 // pointing at it (or left alone when the build has no version); E_POINTER_RESULT
 // when out is null.
 int programVersion(const char** out);
+
+// printf into a text of at most 127 characters.
+std::string printedText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // From the end, cuts every byte that is below 32 read as a signed byte (so also
 // 128-255); stops at the first other byte.

@@ -1,8 +1,10 @@
-// Windows of a fixed size: they keep the size they are drawn at, and grow
-// where a larger font or a longer caption needs more room, so that no text is
-// ever cut.
+// Layouts that never cut a text. A window is never smaller than its design
+// size nor than what its content needs: a dialog keeps that size, an editor
+// may be made larger. Rows of labels in separate columns keep one height, so
+// that they line up at any font.
 #pragma once
 
+#include <QLabel>
 #include <QSize>
 
 class QLayout;
@@ -12,3 +14,26 @@ class QWidget;
 // form at `drawnAt` or at what the content needs, whichever is larger in each
 // direction. Later text changes resize it again; the user cannot.
 void setFixedLayout(QWidget* form, QLayout* content, QSize drawnAt);
+
+// The same with `minimum` as the least size; the window may be made larger.
+// Returns the outer layout (for a menu bar).
+QLayout* layOutAtLeast(QWidget* widget, QLayout* content, QSize minimum);
+
+// Lays out again now, from the changed widget's parent up to its window, so
+// that sizes are current before the caller goes on.
+void relayout(QWidget* changed);
+
+// A label of at least its design size that grows with its text (an explicit
+// minimum size would hold it at the design size and cut a longer text), and
+// as high as a bold text of its font needs, so that plain and bold rows of
+// neighbouring columns line up.
+class RowLabel : public QLabel {
+public:
+    RowLabel(const QString& text, QSize design, QWidget* parent);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    QSize atLeastDesign(QSize hint) const;
+    QSize design_;
+};

@@ -14,10 +14,15 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <QShortcut>
+#include <QSpacerItem>
 #include <QTimer>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeySequence>
 #include <QVBoxLayout>
 
-#include <cstdarg>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -35,38 +40,61 @@
 #include "readings/kx6LogReadings.h"
 #include "readings/kx6MinMaxDlg.h"
 #include "readings/kx6SelLogVar.h"
+#include "readings/readings_text.h"
+#include "kit/form_layout.h"
 
 TfrmInstReadText* frmInstReadText = nullptr;
 
 namespace {
 
-constexpr int GAS_H2O = 10;
 constexpr int ROW_HEIGHT = 16;
 
-void setLabelText(QLabel* label, const char* format, ...) KX_PRINTF(2, 3);
-
-void setLabelText(QLabel* label, const char* format, ...)
+QLabel* newLabel(QWidget* parent, const char* text, int minWidth, int minHeight = ROW_HEIGHT)
 {
-    va_list args;
-    va_start(args, format);
-    label->setText(formatText(format, args));
-    va_end(args);
+    return new RowLabel(toQ(text), QSize(minWidth, minHeight), parent);
 }
 
-QLabel* newLabel(QWidget* parent, const char* text, int x, int y, int w, int h = ROW_HEIGHT)
+void setBold(QLabel* label)
 {
-    auto* label = new QLabel(toQ(text), parent);
-    label->setGeometry(x, y, w, h);
-    return label;
-}
-
-QLabel* newBoldLabel(QWidget* parent, int x, int y, int w)
-{
-    QLabel* label = newLabel(parent, "", x, y, w);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
+}
+
+QLabel* newBoldLabel(QWidget* parent, int minWidth)
+{
+    QLabel* label = newLabel(parent, "", minWidth);
+    setBold(label);
     return label;
+}
+
+struct CaptionRow {
+    QLabel** caption;
+    QLabel** value;
+    const char* text;
+};
+
+// Rows of a caption and its right-aligned value.
+void addCaptionRows(QGridLayout* grid, QWidget* parent, std::initializer_list<CaptionRow> rows, QSize caption,
+                    QSize value)
+{
+    grid->setVerticalSpacing(0);
+    int r = 0;
+    for (const CaptionRow& row : rows) {
+        grid->addWidget(*row.caption = newLabel(parent, row.text, caption.width(), caption.height()), r, 0);
+        grid->addWidget(*row.value = newLabel(parent, "", value.width(), value.height()), r, 1);
+        (*row.value)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ++r;
+    }
+}
+
+// A panel whose labels stand one under the other, row by row.
+QVBoxLayout* columnLayout(QFrame* panel)
+{
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
 }
 
 void setBackground(QLabel* label, const QColor& colour)
@@ -77,33 +105,6 @@ void setBackground(QLabel* label, const QColor& colour)
     label->setAutoFillBackground(true);
 }
 
-// Digits of a format run, at most two; -1 when there are more.
-int digitRun(const char*& p)
-{
-    int value = 0;
-    int count = 0;
-    while (*p >= '0' && *p <= '9') {
-        if (++count > 2)
-            return -1;
-        value = value * 10 + (*p++ - '0');
-    }
-    return value;
-}
-
-// Width and precision of a concentration format; false when it has another shape.
-bool parseConcFormat(const char* format, int& width, int& precision, bool& zeroPad)
-{
-    const char* p = format;
-    if (*p++ != '%')
-        return false;
-    zeroPad = p[0] == '0' && p[1] >= '0' && p[1] <= '9';
-    width = digitRun(p);
-    if (width < 0 || *p++ != '.')
-        return false;
-    precision = digitRun(p);
-    return precision >= 0 && p[0] == 'f' && p[1] == '\0';
-}
-
 // A focus loss that moves to another control of this window, not one to the
 // control's own pop-up or to another window.
 bool leavesControl(QEvent* event)
@@ -111,8 +112,6 @@ bool leavesControl(QEvent* event)
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
 }
-
-const char* const modeNames[] = {"Normal", "Zero", "Span", "Maintenance"};
 
 std::string preferenceCaption(const char* name, const std::string& value)
 {
@@ -132,52 +131,21 @@ int actionIndex(QAction* sender, std::initializer_list<QAction*> items)
 
 }  // namespace
 
-bool isConcFormat(const char* format)
-{
-    int width = 0;
-    int precision = 0;
-    bool zeroPad = false;
-    return format && parseConcFormat(format, width, precision, zeroPad);
-}
-
-std::string formatConcentration(const char* concFmt, double value, const char* unit)
-{
-    // The format is never handed to printf: only its two numbers are.
-    int width = 7;
-    int precision = 3;
-    bool zeroPad = false;
-    if (!concFmt || !parseConcFormat(concFmt, width, precision, zeroPad)) {
-        width = 7;
-        precision = 3;
-        zeroPad = false;
-    }
-    if (!unit)
-        unit = "";
-    char text[256];
-    if (zeroPad)
-        std::snprintf(text, sizeof text, "%0*.*f %s", width, precision, value, unit);
-    else
-        std::snprintf(text, sizeof text, "%*.*f %s", width, precision, value, unit);
-    return text;
-}
-
 TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
 {
     setCaption(" Measurements");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    // The menu bar sits above a client area of the design's size.
+    // The menu bar sits above a client area of at least the design's size.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     MainMenu1 = new QMenuBar(this);
     layout->setMenuBar(MainMenu1);
     auto* client = new QWidget(this);
-    client->setFixedSize(631, 418);
     client->installEventFilter(this);
     layout->addWidget(client);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     Preferences = MainMenu1->addMenu(QStringLiteral("Preferences"));
     Preferences->setToolTipsVisible(true);
@@ -210,22 +178,20 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
         connect(item, &QAction::triggered, this, [this, item] { guarded([&] { PlotLineWidthClick(item); }); });
 
     // Status line.
-    Label70 = newLabel(client, "Status:", 8, 8, 44);
-    Label2 = newBoldLabel(client, 54, 8, 150);
-    Label1 = newLabel(client, "Serial No.:", 212, 8, 64);
-    Label71 = newBoldLabel(client, 278, 8, 92);
-    Label35 = newLabel(client, "SERVICE", 372, 8, 50);
+    Label70 = newLabel(client, "Status:", 0);
+    Label2 = newBoldLabel(client, 150);
+    Label1 = newLabel(client, "Serial No.:", 0);
+    Label71 = newBoldLabel(client, 92);
+    Label35 = newLabel(client, "SERVICE", 50);
     Label35->setAlignment(Qt::AlignCenter);
     setBackground(Label35, Qt::yellow);
     Label35->hide();
     ButtonMeasureMode = new QPushButton(QStringLiteral("Mode:"), client);
-    ButtonMeasureMode->setGeometry(424, 4, 50, 24);
-    LabelMeasureMode = newBoldLabel(client, 480, 8, 110);
+    LabelMeasureMode = newBoldLabel(client, 110);
     LabelMeasureMode->installEventFilter(this);
     ComboBoxMeasureMode = new QComboBox(client);
-    for (const char* name : modeNames)
+    for (const char* name : MEASURE_MODE_NAMES)
         ComboBoxMeasureMode->addItem(toQ(name));
-    ComboBoxMeasureMode->setGeometry(480, 4, 120, 24);
     ComboBoxMeasureMode->hide();
     ComboBoxMeasureMode->installEventFilter(this);
     onClick(ButtonMeasureMode, [this] { MeasureModeClick(); });
@@ -238,58 +204,66 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
             MeasureModeExit();
         return true;
     });
+    auto* statusRow = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{Label70, Label2, Label1, Label71, Label35})
+        statusRow->addWidget(w);
+    statusRow->addStretch();
+    for (QWidget* w : std::initializer_list<QWidget*>{ButtonMeasureMode, LabelMeasureMode, ComboBoxMeasureMode})
+        statusRow->addWidget(w);
 
     // The gas-line table: row titles, then one column per line.
-    const int tableTop = 34;
+    auto* table = new QHBoxLayout;
+    table->setSpacing(1);
     Panel9 = new QFrame(client);
-    Panel9->setGeometry(8, tableTop, 130, 7 * ROW_HEIGHT);
+    QVBoxLayout* titleColumn = columnLayout(Panel9);
     const char* rowTitles[7] = {"",          "Concentration Inst", "Concentration Avg", "Concentration Std",
                                 "Line width", "Line position",      "Line amplitude"};
     QLabel* titles[7];
     for (int r = 0; r < 7; ++r)
-        titles[r] = newLabel(Panel9, rowTitles[r], 0, r * ROW_HEIGHT, 130);
+        titleColumn->addWidget(titles[r] = newLabel(Panel9, rowTitles[r], 130));
+    titleColumn->addStretch();
+    table->addWidget(Panel9);
     Label78 = titles[4];
     Label79 = titles[5];
     Label80 = titles[6];
     QFrame** panels[4] = {&Panel1, &Panel2, &Panel3, &Panel4};
     for (int c = 0; c < 4; ++c) {
-        *panels[c] = new QFrame(client);
-        (*panels[c])->setGeometry(140 + c * 100, tableTop, 99, 7 * ROW_HEIGHT);
+        QFrame* panel = *panels[c] = new QFrame(client);
+        QVBoxLayout* rows = columnLayout(panel);
         for (int r = 0; r < 7; ++r) {
-            column[c][r] = newLabel(*panels[c], "", 0, r * ROW_HEIGHT, 99);
+            rows->addWidget(column[c][r] = newLabel(panel, "", 99));
             column[c][r]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
-        QFont font = column[c][0]->font();
-        font.setBold(true);
-        column[c][0]->setFont(font);
-        (*panels[c])->hide();
+        rows->addStretch();
+        setBold(column[c][0]);
+        panel->hide();
+        table->addWidget(panel);
     }
+    table->addStretch();
 
     // Spectral temperatures.
     Panel7 = new QFrame(client);
-    Panel7->setGeometry(8, 154, 236, 3 * ROW_HEIGHT);
-    Label63 = newLabel(Panel7, "Spectral Temp. Inst", 0, 0, 130);
-    Label67 = newLabel(Panel7, "", 132, 0, 104);
-    Label33 = newLabel(Panel7, "Spectral Temp. Avg", 0, ROW_HEIGHT, 130);
-    Label68 = newLabel(Panel7, "", 132, ROW_HEIGHT, 104);
-    Label34 = newLabel(Panel7, "Spectral Temp. Std", 0, 2 * ROW_HEIGHT, 130);
-    Label69 = newLabel(Panel7, "", 132, 2 * ROW_HEIGHT, 104);
-    for (QLabel* value : {Label67, Label68, Label69})
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* spectral = new QGridLayout(Panel7);
+    spectral->setContentsMargins(0, 0, 0, 0);
+    addCaptionRows(spectral, Panel7,
+                   {
+                       {&Label63, &Label67, "Spectral Temp. Inst"},
+                       {&Label33, &Label68, "Spectral Temp. Avg"},
+                       {&Label34, &Label69, "Spectral Temp. Std"},
+                   },
+                   QSize(130, ROW_HEIGHT), QSize(104, ROW_HEIGHT));
     Panel7->hide();
 
     // Single values; three captions open the configuration editor.
-    const int valuesTop = 208;
-    LabelTransmisCapt = newLabel(client, "Transmission (%)", 8, valuesTop, 170, 18);
-    LabelTransmisVal = newLabel(client, "", 180, valuesTop, 64, 18);
-    LabelGasTempCapt = newLabel(client, "Gas Temperature (C)", 8, valuesTop + 18, 170, 18);
-    LabelGasTempVal = newLabel(client, "", 180, valuesTop + 18, 64, 18);
-    LabelGasPressCapt = newLabel(client, "Gas Pressure (Bar abs.)", 8, valuesTop + 36, 170, 18);
-    LabelGasPressVal = newLabel(client, "", 180, valuesTop + 36, 64, 18);
-    LabelDryConvtCapt = newLabel(client, "Dry conversion factor", 8, valuesTop + 54, 170, 18);
-    LabelDryConvtVal = newLabel(client, "", 180, valuesTop + 54, 64, 18);
-    for (QLabel* value : {LabelTransmisVal, LabelGasTempVal, LabelGasPressVal, LabelDryConvtVal})
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* values = new QGridLayout;
+    addCaptionRows(values, client,
+                   {
+                       {&LabelTransmisCapt, &LabelTransmisVal, "Transmission (%)"},
+                       {&LabelGasTempCapt, &LabelGasTempVal, "Gas Temperature (C)"},
+                       {&LabelGasPressCapt, &LabelGasPressVal, "Gas Pressure (Bar abs.)"},
+                       {&LabelDryConvtCapt, &LabelDryConvtVal, "Dry conversion factor"},
+                   },
+                   QSize(170, 18), QSize(64, 18));
     for (QLabel* caption : {LabelGasTempCapt, LabelGasPressCapt, LabelDryConvtCapt}) {
         caption->setCursor(Qt::PointingHandCursor);
         caption->installEventFilter(this);
@@ -297,9 +271,9 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
 
     // Extra readings.
     Panel5 = new QFrame(client);
-    Panel5->setGeometry(250, 154, 140, 10 * ROW_HEIGHT);
     Panel6 = new QFrame(client);
-    Panel6->setGeometry(390, 154, 50, 10 * ROW_HEIGHT);
+    QVBoxLayout* extraCaptions = columnLayout(Panel5);
+    QVBoxLayout* extraValues = columnLayout(Panel6);
     struct Extra {
         QLabel** value;
         const char* caption;
@@ -311,33 +285,39 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
         {&Label56, "TU temperature (C)"},   {&Label57, "RU temperature (C)"},
         {&Label75, "Extra current input (mA)"}, {&Label58, "Air pressure (Bar abs.)"},
     };
-    int row = 0;
     for (const Extra& extra : extras) {
-        QLabel* caption = newLabel(Panel5, extra.caption, 0, row * ROW_HEIGHT, 140);
+        QLabel* caption = newLabel(Panel5, extra.caption, 140);
+        extraCaptions->addWidget(caption);
         if (extra.value == &Label58)
             Label49 = caption;
-        *extra.value = newLabel(Panel6, "", 0, row * ROW_HEIGHT, 50);
+        extraValues->addWidget(*extra.value = newLabel(Panel6, "", 50));
         (*extra.value)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        ++row;
     }
+    extraCaptions->addStretch();
+    extraValues->addStretch();
 
     Panel8 = new QFrame(client);
-    Panel8->setGeometry(250, 318, 190, 24);
     Panel8->setFrameShape(QFrame::Panel);
     Panel8->setLineWidth(2);
     Panel8->setCursor(Qt::PointingHandCursor);
     Panel8->installEventFilter(this);
     setTag(Panel8, 1);
     // The label only shows the caption; the hidden button carries Alt+H.
-    auto* panelCaption = newLabel(Panel8, "", 0, 0, 190, 24);
+    auto* panelCaption = new QLabel(QStringLiteral("S<u>h</u>ow extra readings"), Panel8);
     panelCaption->setTextFormat(Qt::RichText);
-    panelCaption->setText(QStringLiteral("S<u>h</u>ow extra readings"));
     panelCaption->setAlignment(Qt::AlignCenter);
     panelCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* panelLayout = new QHBoxLayout;
+    panelLayout->setContentsMargins(4, 2, 4, 2);
+    panelLayout->addWidget(panelCaption);
+    layOutAtLeast(Panel8, panelLayout, QSize(190, 24));
     SB1dummy = new QPushButton(QStringLiteral("&h"), Panel8);
-    SB1dummy->setGeometry(0, 0, 0, 0);
     SB1dummy->setFocusPolicy(Qt::NoFocus);
+    SB1dummy->hide();
     onClick(SB1dummy, [this] { SpeedButton1Click(); });
+    // A hidden button's mnemonic does not fire, so the window carries it.
+    auto* altH = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_H), this);
+    connect(altH, &QShortcut::activated, SB1dummy, &QPushButton::click);
 
     // The tool buttons.
     struct ButtonRow {
@@ -358,19 +338,20 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
         {&Button13, "Ma&nual instrument control", &TfrmInstReadText::Button13Click},
         {&Button12, "Ab&out", &TfrmInstReadText::Button12Click},
     };
-    int y = 34;
+    auto* buttonColumn = new QVBoxLayout;
+    buttonColumn->setSpacing(2);
+    // The column's design width; the buttons grow with their captions.
+    buttonColumn->addSpacerItem(new QSpacerItem(183, 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
     for (const ButtonRow& b : buttons) {
         *b.button = new QPushButton(toQ(b.caption), client);
-        (*b.button)->setGeometry(444, y, 183, 26);
         onClick(*b.button, [this, handler = b.handler] { (this->*handler)(); });
-        y += 28;
+        buttonColumn->addWidget(*b.button);
     }
     ButtonUpdatePeriod = new QPushButton(QStringLiteral("Screen &update period (s)"), client);
-    ButtonUpdatePeriod->setGeometry(444, y + 8, 183, 26);
     onClick(ButtonUpdatePeriod, [this] { ButtonUpdatePeriodClick(); });
     EditUpdatePeriod = new QLineEdit(QStringLiteral("5"), client);
     EditUpdatePeriod->setMaxLength(4);
-    EditUpdatePeriod->setGeometry(587, y + 8, 40, 26);
+    EditUpdatePeriod->setFixedWidth(std::max(40, EditUpdatePeriod->fontMetrics().horizontalAdvance("0000") + 12));
     EditUpdatePeriod->hide();
     EditUpdatePeriod->installEventFilter(this);
     onKeyDown(EditUpdatePeriod, [this](int key, Qt::KeyboardModifiers) {
@@ -379,9 +360,48 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
         EditUpdatePeriodExit();
         return true;
     });
+    // The edit, while shown, takes its width from the button.
+    auto* periodRow = new QHBoxLayout;
+    periodRow->setSpacing(0);
+    periodRow->addWidget(ButtonUpdatePeriod);
+    periodRow->addWidget(EditUpdatePeriod);
+    buttonColumn->addSpacing(8);
+    buttonColumn->addLayout(periodRow);
     ButtonExit = new QPushButton(QStringLiteral("E&xit"), client);
-    ButtonExit->setGeometry(444, y + 44, 183, 26);
     onClick(ButtonExit, [this] { ButtonExitClick(); });
+    buttonColumn->addSpacing(10);
+    buttonColumn->addWidget(ButtonExit);
+    buttonColumn->addStretch();
+
+    auto* lowerLeft = new QVBoxLayout;
+    lowerLeft->addWidget(Panel7);
+    lowerLeft->addLayout(values);
+    lowerLeft->addStretch();
+    auto* extraRow = new QHBoxLayout;
+    extraRow->setSpacing(0);
+    extraRow->addWidget(Panel5);
+    extraRow->addWidget(Panel6);
+    auto* lowerRight = new QVBoxLayout;
+    lowerRight->addLayout(extraRow);
+    lowerRight->addWidget(Panel8);
+    lowerRight->addStretch();
+    auto* lower = new QHBoxLayout;
+    lower->addLayout(lowerLeft);
+    lower->addLayout(lowerRight);
+    lower->addStretch();
+    auto* left = new QVBoxLayout;
+    left->addLayout(table);
+    left->addSpacing(4);
+    left->addLayout(lower);
+    left->addStretch();
+    auto* body = new QHBoxLayout;
+    body->addLayout(left, 1);
+    body->addLayout(buttonColumn);
+    auto* clientLayout = new QVBoxLayout;
+    clientLayout->setContentsMargins(8, 4, 4, 8);
+    clientLayout->addLayout(statusRow);
+    clientLayout->addLayout(body);
+    layOutAtLeast(client, clientLayout, QSize(631, 418));
 
     PopupMenuGasParam = new QMenu(this);
     N11 = PopupMenuGasParam->addAction(QStringLiteral("1"));
@@ -417,29 +437,18 @@ void TfrmInstReadText::updatePreferenceCaptions()
 void TfrmInstReadText::ShowReadings()
 {
     const InstrumentVars& vars = instrumentVars;
-    const ReadingsRecord& readings = vars.readings;
     const int mainMode = vars.settings.mainMode;
-    const int n = lineCount(vars.settings);
 
-    for (int i = 0; i < n; ++i) {
-        const GaslineVars& line = vars.gasline[i];
-        gasName[i] = valueToName(line.gasType, gasNames);
-        unitName[i] = valueToName(line.gasUnit, unitNames);
-        nameSuffix[i] = vars.config.dryBasis != 0 && readings.measureMode != 2 && line.gasType != GAS_H2O ? "-dry" : "";
-        // The field may come without its terminating NUL.
-        std::memcpy(concFormat_[i], line.concFmt, sizeof concFormat_[i]);
-        concFormat_[i][sizeof concFormat_[i] - 1] = '\0';
-        std::snprintf(lineConcFormat[i], sizeof lineConcFormat[i], "%s %%s", concFormat_[i]);
+    const ReadingsLines lines = readingsLines(vars);
+    for (int i = 0; i < 3; ++i) {
+        gasName[i] = lines.gasName[i];
+        unitName[i] = lines.unitName[i];
+        nameSuffix[i] = lines.nameSuffix[i];
     }
-
-    if (forms::selCon->AccessMode != 0) {
-        if (mainMode >= 1 && mainMode <= 4)
-            hiddenLineCount = 0;
-        else if (mainMode == 5 || mainMode == 7)
-            hiddenLineCount = 1;
-        else if (mainMode == 6)
-            hiddenLineCount = 2;
-    }
+    std::memcpy(concFormat_, lines.concFormat, sizeof concFormat_);
+    for (int i = 0; i < lines.count && i < 3; ++i)
+        std::memcpy(lineConcFormat[i], lines.lineConcFormat[i], sizeof lineConcFormat[i]);
+    hiddenLineCount = hiddenLines(mainMode, forms::selCon->AccessMode, hiddenLineCount);
 
     if (mainMode == 4) {
         for (int r = 4; r < 7; ++r)
@@ -451,88 +460,50 @@ void TfrmInstReadText::ShowReadings()
         return;
     nextShowTime = t + logSettings.updatePeriod;
 
-    if (forms::selCon->ReadingsThread->FailCount.load() != 0) {
-        Label2->setText(QStringLiteral("No connection"));
-        setBackground(Label2, Qt::red);
-    } else {
-        Label2->setText(toQ(valueToName(readings.instrStatus, statusNames)));
-        setBackground(Label2, palette().color(QPalette::Button));
-    }
+    ReadingsState state;
+    state.noConnection = forms::selCon->ReadingsThread->FailCount.load() != 0;
+    state.measureModeSetting = measureModeSetting;
+    state.temperatureUnit = forms::calls.temperatureUnit ? forms::calls.temperatureUnit() : -1;
+    state.pressureUnit = forms::calls.pressureUnit ? forms::calls.pressureUnit() : -1;
+    state.hiddenLineCount = hiddenLineCount;
+    const ReadingsTexts texts = readingsTexts(vars, lines, state);
 
-    Label35->setVisible((vars.settings.serviceFlags & SERVICE_FLAG_INSTR_SERVICE_MODE) != 0);
-
-    if (measureModeSetting != 0 && measureModeSetting != readings.measureMode)
-        LabelMeasureMode->setText(QStringLiteral(". . ."));
-    else if (readings.measureMode >= 0 && readings.measureMode < 4)
-        LabelMeasureMode->setText(ComboBoxMeasureMode->itemText(readings.measureMode));
-    else
-        LabelMeasureMode->clear();
-
-    setLabelText(Label71, "%u", static_cast<unsigned>(vars.info.instSerNo));
+    Label2->setText(toQ(texts.status));
+    setBackground(Label2, texts.noConnection ? QColor(Qt::red) : palette().color(QPalette::Button));
+    Label35->setVisible(texts.serviceMode);
+    LabelMeasureMode->setText(toQ(texts.measureMode));
+    Label71->setText(toQ(texts.serial));
 
     QFrame* panels[4] = {Panel1, Panel2, Panel3, Panel4};
-    for (QFrame* panel : panels)
-        panel->hide();
-    const bool spectral = mainMode >= 5 && mainMode <= 7;
-    for (int i = 0; i < n - hiddenLineCount && i < 4; ++i) {
-        panels[i]->show();
-        const bool last = i == n - 1;
-        const char* unit = (spectral && last && i > 0 ? unitName[i - 1] : unitName[i]).c_str();
-        if (mainMode == 4 && last)
-            setLabelText(column[i][0], "%s-in%s", gasName[i].c_str(), nameSuffix[i].c_str());
-        else
-            setLabelText(column[i][0], "%s%s", gasName[i].c_str(), nameSuffix[i].c_str());
-        if (!(mainMode == 6 && last)) {
-            const char* concFmt = concFormat_[i];
-            column[i][1]->setText(toQ(formatConcentration(concFmt, readings.gasConcInst[i], unit)));
-            column[i][2]->setText(toQ(formatConcentration(concFmt, readings.gasConcAvg[i], unit)));
-            column[i][3]->setText(toQ(formatConcentration(concFmt, readings.gasConcVar[i], unit)));
-            setLabelText(column[i][4], "%7.3f", readings.lineWidth[i]);
-        }
-        setLabelText(column[i][5], "%7.2f", readings.linePosition[i]);
-        setLabelText(column[i][6], "%7.5f", readings.peakSignal[i]);
+    for (int i = 0; i < 4; ++i) {
+        panels[i]->setVisible(i < texts.columns);
+        if (i >= texts.columns)
+            continue;
+        // The last column of main mode 6 keeps its concentrations and line width.
+        for (int r = 0; r < 7; ++r)
+            if (texts.concentrations[i] || r == 0 || r > 4)
+                column[i][r]->setText(toQ(texts.column[i][r]));
     }
 
-    setLabelText(LabelTransmisVal, "%7.2f", readings.transmission);
+    LabelTransmisVal->setText(toQ(texts.transmission));
+    LabelGasTempVal->setText(toQ(texts.gasTemperature));
+    LabelGasTempCapt->setText(toQ(texts.gasTemperatureCaption));
+    LabelGasPressVal->setText(toQ(texts.gasPressure));
+    LabelGasPressCapt->setText(toQ(texts.gasPressureCaption));
+    LabelDryConvtVal->setText(toQ(texts.dryConversion));
 
-    // A stored unit code that is not in the editor's lists shows C and Bar.
-    int tUnit = forms::calls.temperatureUnit ? forms::calls.temperatureUnit() : -1;
-    if (tUnit < 0)
-        tUnit = UNIT_C;
-    int pUnit = forms::calls.pressureUnit ? forms::calls.pressureUnit() : -1;
-    if (pUnit < 0)
-        pUnit = UNIT_BAR;
-    setLabelText(LabelGasTempVal, "%7.2f", static_cast<double>(kelvinToUnit(readings.gasTemperature, tUnit)));
-    setLabelText(LabelGasTempCapt, "Gas Temperature (%s)", unitToStr(tUnit));
-    setLabelText(LabelGasPressVal, "%7.4g", static_cast<double>(barToUnitFactor(pUnit) * readings.gasPressure));
-    setLabelText(LabelGasPressCapt, "Gas Pressure (%s abs.)", unitToStr(pUnit));
-    setLabelText(LabelDryConvtVal, "%7.3f", readings.dryConversionFactor);
-
-    if (mainMode > 4) {
-        Panel7->show();
-        const char* concFmt = concFormat_[n - 1];
-        const char* unit = unitName[n - 1].c_str();
-        Label67->setText(toQ(formatConcentration(concFmt, readings.spectralTempInst, unit)));
-        Label68->setText(toQ(formatConcentration(concFmt, readings.spectralTempAv, unit)));
-        Label69->setText(toQ(formatConcentration(concFmt, readings.spectralTempVar, unit)));
-    } else {
-        Panel7->hide();
-    }
+    Panel7->setVisible(texts.spectral);
+    QLabel* spectralValues[3] = {Label67, Label68, Label69};
+    if (texts.spectral)
+        for (int r = 0; r < 3; ++r)
+            spectralValues[r]->setText(toQ(texts.spectralTemp[r]));
 
     if (tag(Panel8) != 0) {
-        setLabelText(Label50, "%d", static_cast<int>(readings.maxDirect));
-        setLabelText(Label51, "%d", static_cast<int>(readings.darkDirect));
-        setLabelText(Label52, "%7.4f", readings.laserTemp);
-        setLabelText(Label53, "%7.3f", readings.laserTempErr);
-        setLabelText(Label54, "%7.3f", readings.peltierPump);
-        setLabelText(Label55, "%7.3f", readings.modAmpl);
-        setLabelText(Label56, "%7.1f", readings.tuTemp);
-        setLabelText(Label57, "%7.1f", readings.ruTemp);
-        setLabelText(Label75, "%8.3f", readings.inputExtra);
-        setLabelText(Label58, "%7.3f", readings.airPressure);
-        const bool airSensor = vars.settings.airPressSensor != 0;
-        Label49->setVisible(airSensor);
-        Label58->setVisible(airSensor);
+        QLabel* extras[10] = {Label50, Label51, Label52, Label53, Label54, Label55, Label56, Label57, Label75, Label58};
+        for (int r = 0; r < 10; ++r)
+            extras[r]->setText(toQ(texts.extra[r]));
+        Label49->setVisible(texts.airPressure);
+        Label58->setVisible(texts.airPressure);
     }
 }
 
@@ -543,20 +514,16 @@ void TfrmInstReadText::showExtraReadings(bool on)
     const bool mainMode4 = instrumentVars.settings.mainMode == 4;
     for (QLabel* caption : {Label78, Label79, Label80})
         caption->setVisible(on);
+    // The layout keeps rows 5 to 7 in their places under the concentrations.
     for (int c = 0; c < 4; ++c) {
         for (int r = 4; r < 7; ++r)
             column[c][r]->setVisible(on && !(c == 2 && mainMode4));
     }
     Panel5->setVisible(on);
     Panel6->setVisible(on);
-    // Rows 5 to 7 keep their places under the concentrations.
-    for (int r = 4; r < 7; ++r) {
-        const int top = 64 + (r - 4) * ROW_HEIGHT;
-        QLabel* titles[3] = {Label78, Label79, Label80};
-        titles[r - 4]->move(0, top);
-        for (int c = 0; c < 4; ++c)
-            column[c][r]->move(column[c][r]->x(), top);
-    }
+    // Geometry is current at once, for whoever reads it before the next event.
+    relayout(Label80);
+    relayout(column[0][6]);
 }
 
 void TfrmInstReadText::SpeedButton1Click()
@@ -789,8 +756,8 @@ void TfrmInstReadText::MeasureModeExit()
 void TfrmInstReadText::ButtonUpdatePeriodClick()
 {
     ButtonUpdatePeriod->setText(QStringLiteral("Screen update period (s)"));
-    ButtonUpdatePeriod->resize(Button8->width() - EditUpdatePeriod->width(), ButtonUpdatePeriod->height());
     EditUpdatePeriod->show();
+    relayout(EditUpdatePeriod);
     EditUpdatePeriod->setFocus();
 }
 
@@ -819,7 +786,7 @@ void TfrmInstReadText::EditUpdatePeriodExit()
     EditUpdatePeriod->hide();
     ButtonUpdatePeriod->setText(QStringLiteral("Screen &update period ") + EditUpdatePeriod->text() +
                                 QStringLiteral(" sec."));
-    ButtonUpdatePeriod->resize(Button8->width(), ButtonUpdatePeriod->height());
+    relayout(EditUpdatePeriod);
     ButtonUpdatePeriod->setFocus();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/form_kit.h"
+#include "readings/readings_text.h"
 
 class QAction;
 class QComboBox;
@@ -16,14 +17,6 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPushButton;
-
-// A concentration format is used only when it reads "%", digits, ".", digits,
-// "f" (either run of digits may be empty, at most two digits each); anything
-// else prints as DEFAULT_CONC_FORMAT.
-constexpr const char* DEFAULT_CONC_FORMAT = "%7.3f";
-bool isConcFormat(const char* format);
-// The value printed with the line's format (or the default), a blank, the unit.
-std::string formatConcentration(const char* concFmt, double value, const char* unit);
 
 class TfrmInstReadText : public TForm {
     Q_OBJECT

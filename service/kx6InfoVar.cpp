@@ -11,20 +11,17 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include <cstdint>
 #include <string>
+#include <vector>
 
-#include "data/assign.h"
-#include "data/firmware.h"
 #include "data/instrument_vars.h"
+#include "service/info_rules.h"
+#include "kit/form_layout.h"
 #include "link/requests.h"
 
 TfrmInfoVar* frmInfoVar = nullptr;
 
 namespace {
-
-// Analyser time counts from here, with no time-zone shift.
-const QDate ANALYSER_EPOCH(1980, 1, 1);
 
 QLabel* limitLabel(QWidget* parent)
 {
@@ -36,7 +33,6 @@ QLabel* limitLabel(QWidget* parent)
 TfrmInfoVar::TfrmInfoVar(QWidget* parent) : TVarEditor("&Reload variables", parent)
 {
     setCaption(" Info variables");
-    setFixedSize(464, 402);
 
     Label1 = new QLabel(QStringLiteral("Instrument serial number"), this);
     Label15 = limitLabel(this);
@@ -56,9 +52,9 @@ TfrmInfoVar::TfrmInfoVar(QWidget* parent) : TVarEditor("&Reload variables", pare
     DateTimePicker1 = new QDateEdit(Panel1);
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
-    DateTimePicker1->setMinimumDate(QDate(1900, 1, 1));
     DateTimePicker2 = new QTimeEdit(Panel1);
     DateTimePicker2->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    limitToInstrumentTime(DateTimePicker1, DateTimePicker2);
     auto* panelLayout = new QHBoxLayout(Panel1);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->addWidget(DateTimePicker1);
@@ -96,9 +92,10 @@ TfrmInfoVar::TfrmInfoVar(QWidget* parent) : TVarEditor("&Reload variables", pare
     add("DHCP address (not required)", Edit12);
     add("Use DHCP", CheckBox1);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout;
     layout->addLayout(grid);
     layout->addLayout(buttonRow());
+    layOutAtLeast(this, layout, QSize(464, 402));
 
     for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11, Edit12})
         watch(edit);
@@ -113,63 +110,35 @@ void TfrmInfoVar::FormShow()
     ButtonReloadClick();
 }
 
+std::vector<TfrmInfoVar::EditField> TfrmInfoVar::editFields() const
+{
+    using F = InfoFields;
+    return {
+        {Edit1, &F::serial},   {Edit2, &F::password}, {Edit3, &F::laserID},   {Edit4, &F::hardware},
+        {Edit5, &F::firmware}, {Edit6, &F::calSign},  {Edit7, &F::modem},     {Edit8, &F::address},
+        {Edit9, &F::netmask},  {Edit10, &F::port},    {Edit11, &F::gateway},  {Edit12, &F::dhcpAddress},
+    };
+}
+
 void TfrmInfoVar::ButtonReloadClick()
 {
     InfoVars& info = instrumentVars.info;
     reportGet(getInfo(info), "Could not get info variables. Transmission failed.");
 
-    std::uint32_t serialMax;
-    int textMax;
-    if (compareFirmwareVersion(info.progVer, FW_6_1F1_6) >= 0) {
-        serialMax = 2147483647u;
-        setTypingLimit(Edit1, 10);
-        textMax = 32;
-    } else {
-        serialMax = compareFirmwareVersion(info.progVer, FW_6_1F1_5) == 0 ? 65535u : 32767u;
-        setTypingLimit(Edit1, 5);
-        textMax = 16;
-    }
-    setTypingLimit(Edit2, 16);
-    setTypingLimit(Edit3, textMax);
-    setTypingLimit(Edit4, textMax);
-    setTypingLimit(Edit5, textMax);
-    setTypingLimit(Edit6, 16);
-    const QString limit = QStringLiteral("(max %1 chars)").arg(textMax);
-    Label15->setText(QStringLiteral("(max 16 chars)"));
-    Label16->setText(limit);
-    Label17->setText(limit);
-    Label18->setText(limit);
-    Label19->setText(QStringLiteral("(max 16 chars)"));
-    char text[64];
-    std::snprintf(text, sizeof text, "Instrument serial no. [0-%lu]", static_cast<unsigned long>(serialMax));
-    Label1->setText(toQ(text));
+    const InfoLimits limits = infoLimits(info.progVer);
+    QLabel* limitLabels[5] = {Label15, Label16, Label17, Label18, Label19};
+    for (int i = 0; i < 5; ++i)
+        limitLabels[i]->setText(toQ(limits.limitText[i]));
+    Label1->setText(toQ(limits.serialCaption));
 
-    setTypingLimit(Edit7, 30);
-    setTypingLimit(Edit8, 16);
-    setTypingLimit(Edit9, 16);
-    setTypingLimit(Edit10, 10);
-    setTypingLimit(Edit11, 16);
-    setTypingLimit(Edit12, 16);
-
-    setEditText(Edit1, "%lu", static_cast<unsigned long>(info.instSerNo));
-    setWholeText(Edit2, toQ(info.passw));
-    setWholeText(Edit3, toQ(info.laserID));
-    setWholeText(Edit4, toQ(info.verName));
-    setWholeText(Edit5, toQ(info.progVer));
-    setWholeText(Edit6, toQ(info.calSign));
-    {
-        const QSignalBlocker blockDate(DateTimePicker1);
-        const QSignalBlocker blockTime(DateTimePicker2);
-        DateTimePicker1->setDate(ANALYSER_EPOCH.addDays(info.calTime / 86400));
-        DateTimePicker2->setTime(QTime(0, 0).addSecs(static_cast<int>(info.calTime % 86400)));
+    const InfoFields fields = infoFields(info);
+    const std::vector<EditField> edits = editFields();
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        setTypingLimit(edits[i].edit, limits.length[i]);
+        setWholeText(edits[i].edit, toQ(fields.*edits[i].text));
     }
-    setWholeText(Edit7, toQ(info.modemStr));
-    setWholeText(Edit8, toQ(info.IP.address));
-    setWholeText(Edit9, toQ(info.IP.netmask));
-    setEditText(Edit10, "%i", static_cast<int>(info.IP.AOportNo));
-    setWholeText(Edit11, toQ(info.IP.gateway));
-    setWholeText(Edit12, toQ(info.IP.DHCPaddr));
-    CheckBox1->setChecked(info.IP.useDHCP != 0);
+    setPickers(DateTimePicker1, DateTimePicker2, fields.calibration);
+    CheckBox1->setChecked(fields.useDHCP);
     CheckBoxClick();
 
     changed = false;
@@ -177,25 +146,13 @@ void TfrmInfoVar::ButtonReloadClick()
 
 void TfrmInfoVar::ButtonUpdateClick()
 {
+    InfoFields fields;
+    for (const EditField& e : editFields())
+        fields.*e.text = editText(e.edit);
+    fields.calibration = pickersMoment(DateTimePicker1, DateTimePicker2);
+    fields.useDHCP = CheckBox1->isChecked();
     InfoVars& info = instrumentVars.info;
-    assignULong(info.instSerNo, editText(Edit1));
-    assignString(info.passw, editText(Edit2));
-    assignString(info.laserID, editText(Edit3));
-    assignString(info.verName, editText(Edit4));
-    assignString(info.progVer, editText(Edit5));
-    assignString(info.calSign, editText(Edit6));
-    const std::int64_t seconds = ANALYSER_EPOCH.daysTo(DateTimePicker1->date()) * 86400
-                                 + DateTimePicker2->time().msecsSinceStartOfDay() / 1000;
-    info.calTime = static_cast<std::uint32_t>(seconds);
-    assignString(info.modemStr, editText(Edit7));
-    assignString(info.IP.address, editText(Edit8));
-    assignString(info.IP.netmask, editText(Edit9));
-    int port = 0;
-    assignInt(port, editText(Edit10));
-    info.IP.AOportNo = port;
-    assignString(info.IP.gateway, editText(Edit11));
-    assignString(info.IP.DHCPaddr, editText(Edit12));
-    info.IP.useDHCP = CheckBox1->isChecked() ? 1 : 0;
+    applyInfoFields(fields, info);
 
     reportPut(putInfo(info), "Info variables updated successfully",
               "Could not upload info variables. Upload failed.");
@@ -210,6 +167,6 @@ void TfrmInfoVar::CheckBoxClick()
 
 void TfrmInfoVar::ButtonModemDefaultClick()
 {
-    Edit7->setText(QStringLiteral("AT &F0 S0=1 &W0 &Y0 O0"));
+    Edit7->setText(toQ(MODEM_DEFAULT_INIT));
     changed = true;
 }

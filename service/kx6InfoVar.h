@@ -3,6 +3,9 @@
 #pragma once
 
 #include "service/var_editor.h"
+#include <string>
+#include <vector>
+#include "service/info_rules.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -45,6 +48,14 @@ public:
 
 protected:
     void FormShow() override;
+
+private:
+    struct EditField {
+        QLineEdit* edit;
+        std::string InfoFields::*text;
+    };
+    // Edit1 .. Edit12 and their fields.
+    std::vector<EditField> editFields() const;
 };
 
 extern TfrmInfoVar* frmInfoVar;

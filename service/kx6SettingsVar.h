@@ -5,6 +5,10 @@
 #pragma once
 
 #include "service/var_editor.h"
+#include <string>
+#include <utility>
+#include <vector>
+#include "service/settings_rules.h"
 
 class QCheckBox;
 class QComboBox;
@@ -94,12 +98,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildModeLists();
-    void convertZeroSpan();
+    struct EditField {
+        QLineEdit* edit;
+        std::string SettingsFields::*text;
+    };
+    std::vector<EditField> editFields() const;
+    std::vector<EditField> modulationEdits() const;
+    std::vector<std::pair<QCheckBox*, bool SettingsFields::*>> checkFields() const;
+    SettingsFields fields() const;
+    void fill(const SettingsFields& fields);
+    void fillModulation(const SettingsFields& fields);
     void selectModes();
-    void fillModulation();
-    bool laserTempPasses(float value) const;
-    bool anyBackground() const;
+    // The main-mode change: asked, refused while logging, the windows that
+    // depend on the gas lines closed, the current outputs checked.
+    bool changeMainMode(int oldMainMode);
+    void upload(bool modeChanged, int oldMainMode);
 
     bool firmware61c1_ = false;
     bool laserTempEdited_ = false;  // the user typed in Edit14 since it was filled

@@ -1,10 +1,13 @@
 #include "var_editor.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimeEdit>
 #include <QVariant>
 
 #include <algorithm>
@@ -77,10 +80,55 @@ std::string serialCaption(const char* suffix)
 
 bool checkRange(int value, int lo, int hi, const char* name)
 {
-    if (value >= lo && value <= hi)
+    const std::string refusal = rangeRefusal(value, lo, hi, name);
+    if (refusal.empty())
         return true;
-    selCon().Alert("'%s' must be in the range [%d-%d]", name, lo, hi);
+    selCon().Alert("%s", refusal.c_str());
     return false;
+}
+
+namespace {
+
+QDate toDate(const CivilTime& m)
+{
+    return QDate(m.year, m.month, m.day);
+}
+
+QTime toTime(const CivilTime& m)
+{
+    return QTime(m.hour, m.minute, m.second);
+}
+
+void fitTimeRange(const QDateEdit* date, QTimeEdit* time)
+{
+    const QSignalBlocker block(time);
+    const bool lastDay = date->date() == toDate(LAST_INSTRUMENT_TIME);
+    time->setTimeRange(QTime(0, 0), lastDay ? toTime(LAST_INSTRUMENT_TIME) : QTime(23, 59, 59, 999));
+}
+
+}  // namespace
+
+void limitToInstrumentTime(QDateEdit* date, QTimeEdit* time)
+{
+    date->setDateRange(toDate(FIRST_INSTRUMENT_TIME), toDate(LAST_INSTRUMENT_TIME));
+    QObject::connect(date, &QDateEdit::dateChanged, time, [date, time] { fitTimeRange(date, time); });
+    fitTimeRange(date, time);
+}
+
+void setPickers(QDateEdit* date, QTimeEdit* time, const CivilTime& moment)
+{
+    const QSignalBlocker blockDate(date);
+    const QSignalBlocker blockTime(time);
+    date->setDate(toDate(moment));
+    fitTimeRange(date, time);
+    time->setTime(toTime(moment));
+}
+
+CivilTime pickersMoment(const QDateEdit* date, const QTimeEdit* time)
+{
+    const QDate d = date->date();
+    const QTime t = time->time();
+    return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
 }
 
 TVarEditor::TVarEditor(const char* reloadCaption, QWidget* parent) : TForm(parent)

@@ -4,29 +4,23 @@
 // variable image.
 #pragma once
 
-#include <cstddef>
-#include <cstring>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "kit/form_kit.h"
+#include "data/enums.h"
+#include "service/var_editor_rules.h"
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QDateTimeEdit;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QString;
-
-// Copies a text into a fixed character field, cut at the field's capacity.
-template <std::size_t N>
-void assignString(char (&field)[N], const std::string& text)
-{
-    const std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
-    std::memcpy(field, text.data(), n);
-    field[n] = '\0';
-}
+class QTimeEdit;
 
 // The edit's text as 8-bit bytes; setEditText keeps it whole (setWholeText).
 std::string editText(const QLineEdit* edit);
@@ -39,6 +33,12 @@ void setEditText(QLineEdit* edit, const char* format, ...) __attribute__((format
 void setTypingLimit(QLineEdit* edit, int limit);
 // setText that keeps the whole text whatever the typing limit.
 void setWholeText(QLineEdit* edit, const QString& text);
+
+// A date and a time picker that show an analyser time: they offer only the
+// moments it can hold, and the time's range follows the date on the last day.
+void limitToInstrumentTime(QDateEdit* date, QTimeEdit* time);
+void setPickers(QDateEdit* date, QTimeEdit* time, const CivilTime& moment);
+CivilTime pickersMoment(const QDateEdit* date, const QTimeEdit* time);
 
 // The serial number of the image ("%lu") followed by the suffix.
 std::string serialCaption(const char* suffix);

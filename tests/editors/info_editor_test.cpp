@@ -263,3 +263,36 @@ TEST_F(InfoEditor, F2AndF5ReloadTheVisibleSpectrumWindowFromTheSettingsEditorOnl
     EXPECT_EQ(senders, (std::vector<TForm*>{frmSettingsVar, frmSettingsVar}));
     EXPECT_TRUE(sentCodes().empty());
 }
+
+TEST_F(InfoEditor, CalibrationPickersOfferOnlyWhatTheAnalyserTimeHolds)
+{
+    showEditor();
+    TfrmInfoVar& f = *frmInfoVar;
+    EXPECT_EQ(f.DateTimePicker1->minimumDate(), QDate(1980, 1, 1));
+    EXPECT_EQ(f.DateTimePicker1->maximumDate(), QDate(2116, 2, 7));
+    const struct {
+        QDate date;
+        QTime time;
+        std::uint32_t sent;
+    } cases[] = {
+        {QDate(1966, 6, 15), QTime(10, 0, 0), 36000},  // the date is held at the first day
+        {QDate(1980, 1, 1), QTime(0, 0, 0), 0},
+        {QDate(2116, 2, 7), QTime(6, 28, 15), UINT32_MAX},
+        {QDate(2116, 2, 7), QTime(23, 59, 59), UINT32_MAX},
+        {QDate(2117, 1, 1), QTime(12, 0, 0), UINT32_MAX},
+        {QDate(2116, 2, 6), QTime(23, 59, 59), UINT32_MAX - 23296},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString() + " " + c.time.toString().toStdString());
+        f.DateTimePicker1->setDate(c.date);
+        f.DateTimePicker2->setTime(c.time);
+        clearSent();
+        f.ButtonUpdateClick();
+        ASSERT_TRUE(sentInfo());
+        EXPECT_EQ(sentInfo()->calTime, c.sent);
+    }
+    // Leaving the last day gives the time its whole range back.
+    f.DateTimePicker1->setDate(QDate(2116, 2, 6));
+    f.DateTimePicker2->setTime(QTime(23, 0, 0));
+    EXPECT_EQ(f.DateTimePicker2->time(), QTime(23, 0, 0));
+}

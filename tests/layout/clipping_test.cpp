@@ -4,7 +4,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFont>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -12,7 +11,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +43,7 @@
 #include "service/kx6mainf.h"
 #include "service/kx6servicemenu.h"
 #include "tests/support/clipped_texts.h"
+#include "tests/support/font_scale.h"
 #include "tests/support/startup_fixture.h"
 
 namespace {
@@ -154,9 +153,6 @@ TEST_F(WindowTexts, ClippedTextsFindsWhatIsCutAndPassesWhatFits)
 // enters later, and fails on each text it cuts.
 void WindowTexts::expectNoTextCut()
 {
-    // Still laid out by pixel position; they leave this set when they get layouts.
-    const std::set<std::string> expectedFailures = {"TfrmInfoVar", "TfrmSettingsVar", "TfrmInstReadText"};
-
     std::snprintf(instrumentVars.info.progVer, sizeof instrumentVars.info.progVer, "%s", "6.1f1-6");
     instrumentVars.info.instSerNo = 4000000001u;
     const QList<QWidget*> forms = programForms();
@@ -181,8 +177,6 @@ void WindowTexts::expectNoTextCut()
                     seen.emplace_back(state.name, clippedOnEveryPage(form));
                 }
                 form->hide();
-                if (expectedFailures.count(name))
-                    continue;
                 for (const auto& [state, clipped] : seen)
                     EXPECT_TRUE(clipped.isEmpty()) << name << " " << state << ", access mode " << accessMode
                                                    << ", main mode " << mainMode << ": "
@@ -199,14 +193,7 @@ TEST_F(WindowTexts, NoWindowCutsAText)
 
 TEST_F(WindowTexts, NoWindowCutsATextAtALargeFont)
 {
-    const QFont normal = QApplication::font();
-    QFont large = normal;
-    large.setPointSizeF(normal.pointSizeF() * 1.75);
-    QApplication::setFont(large);
-    struct Restore {
-        QFont font;
-        ~Restore() { QApplication::setFont(font); }
-    } restore{normal};
+    const ScaledFont large(1.75);
     recreateForms();
     expectNoTextCut();
 }

@@ -1,6 +1,7 @@
 #include "clipped_texts.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -161,6 +162,9 @@ QString buttonText(const QAbstractButton* button, bool& whole)
 
 QStringList clippedTexts(QWidget* root)
 {
+    // Layouts settle in posted requests; a change made just before must count.
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QStringList clipped;
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);

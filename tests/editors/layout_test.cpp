@@ -1,0 +1,48 @@
+// The info and settings editors show every caption, button and check box
+// whole, on every page and for old and new firmware, at the usual and at a
+// larger font.
+#include "editor_fixture.h"
+
+#include <QTabWidget>
+
+#include <cstring>
+
+#include "data/instrument_vars.h"
+#include "service/kx6InfoVar.h"
+#include "service/kx6SettingsVar.h"
+#include "service/kx6servicemenu.h"
+#include "tests/support/clipped_texts.h"
+#include "tests/support/font_scale.h"
+
+namespace {
+
+class EditorLayout : public EditorTest, public ::testing::WithParamInterface<double> {};
+
+}  // namespace
+
+TEST_P(EditorLayout, NoTextIsCut)
+{
+    const ScaledFont font(GetParam());
+    recreateForms();
+    for (const char* firmware : {"KX6 firmware #6.1f1-6", "KX6 firmware #6.1b2"}) {
+        SCOPED_TRACE(firmware);
+        {
+            std::lock_guard<std::mutex> lock(peer->mutex());
+            std::strcpy(peer->vars.info.progVer, firmware);
+            peer->vars.info.instSerNo = 4000000000u;
+        }
+        std::strcpy(instrumentVars.info.progVer, firmware);
+        frmServiceMenu->Button6Click();
+        EXPECT_EQ(clippedTexts(frmInfoVar), QStringList{}) << "info editor";
+        frmInfoVar->hide();
+        frmServiceMenu->Button2Click();
+        for (int page = 0; page < frmSettingsVar->PageControl1->count(); ++page) {
+            frmSettingsVar->PageControl1->setCurrentIndex(page);
+            EXPECT_EQ(clippedTexts(frmSettingsVar), QStringList{}) << "settings page " << page + 1;
+        }
+        frmSettingsVar->hide();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, EditorLayout, ::testing::Values(1.0, 1.6),
+                         [](const auto& info) { return info.param == 1.0 ? "Usual" : "Larger"; });
