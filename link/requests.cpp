@@ -55,9 +55,9 @@ bool getTransaction(int request, Decode decode)
     if (transaction.Wait(QUEUE_WAIT_MS))
         return false;
     sendRequest(request);
-    if (readAck(nullptr))
-        return false;
-    return decode();
+    const bool ok = !readAck(nullptr) && decode();
+    transaction.failed = !ok;
+    return ok;
 }
 
 // A group write: the frame and CMD_SAVE leave back to back, then two statuses.
@@ -69,12 +69,17 @@ bool groupWrite(int code, Encode encode, int saveReplyMs = SAVE_REPLY_MS)
         return false;
     encode();
     sendRequest(CMD_SAVE);
-    int s1 = -64;
-    int s2 = -64;
-    readAck(&s1);
+    int s1 = ACK_NONE;
+    int s2 = ACK_NONE;
+    // A damaged first status is passed over, or it would be read again as
+    // the second while the real second is still on its way.
+    if (!readAck(&s1))
+        skipFrame();
     waitForReply(saveReplyMs);
     readAck(&s2);
-    return s1 >= 0 && s2 >= 0;
+    const bool ok = s1 >= 0 && s2 >= 0;
+    transaction.failed = !ok;
+    return ok;
 }
 
 // A command or data command answered by one status; long commands first wait
@@ -88,8 +93,10 @@ bool commandTransaction(int code, Send send, int longWaitSeconds = 0)
     send();
     if (longWaitSeconds > 0)
         waitForReplyLong(longWaitSeconds);
-    int status = -64;
-    return readAck(&status) && status >= 0;
+    int status = ACK_NONE;
+    const bool ok = readAck(&status) && status >= 0;
+    transaction.failed = !ok;
+    return ok;
 }
 
 bool sendIntFrame(int code, int value)
@@ -116,8 +123,6 @@ bool waitForReply(int ms)
 
 bool waitForReplyLong(int seconds)
 {
-    // Every link ends after the given seconds: on TCP one wait may last 10 s, so
-    // it is polled in short steps there.
     const std::int64_t deadline = platform::tickMs() + std::int64_t(seconds) * 1000;
     for (int second = 0; second < seconds; ++second) {
         const std::int64_t secondEnd = std::min(deadline, platform::tickMs() + 1000);
@@ -125,7 +130,7 @@ bool waitForReplyLong(int seconds)
             const std::int64_t left = secondEnd - platform::tickMs();
             if (left <= 0)
                 break;
-            if (waitForReply(linkMode == 2 ? 5 : static_cast<int>(left)))
+            if (waitForReply(static_cast<int>(left)))
                 return true;
         }
         progressStep(5);
@@ -392,6 +397,8 @@ bool readSyslogBlock(std::FILE* file, int& count)
     TcomIO transaction(CMD_GET_SYSLOG);
     if (transaction.Wait(QUEUE_WAIT_MS))
         return false;
+    // Any road out but the block's end line is a failed exchange.
+    transaction.failed = true;
     sendRequest(CMD_GET_SYSLOG);
     if (readAck(nullptr))
         return false;
@@ -411,11 +418,13 @@ bool readSyslogBlock(std::FILE* file, int& count)
             ++count;
             break;
         case 1:
+            transaction.failed = false;
             return true;
         case 2:
             return false;
         default:
-            return checksum == crcBefore;
+            transaction.failed = checksum != crcBefore;
+            return !transaction.failed;
         }
     }
     return false;
@@ -456,8 +465,10 @@ int readAllVariables(InstrumentVars& vars)
         return 0x200;
 
     sendRequest(CMD_GET_INFO);
-    if (!xferInfoFrame(receiveCodec, vars.info))
+    if (!xferInfoFrame(receiveCodec, vars.info)) {
+        transaction.failed = true;
         return 0x2;
+    }
     if (!firmwareCompatible(vars.info))
         return 0x1;
 
@@ -483,6 +494,7 @@ int readAllVariables(InstrumentVars& vars)
     for (int i = 0; i < lines; ++i)
         if (!xferGaslineFrame(receiveCodec, vars.gasline[i], CMD_GASLINE0 + 2 * i))
             bits |= 0x40 << i;
+    transaction.failed = bits != 0;
     return bits;
 }
 
@@ -537,9 +549,11 @@ int setComSpeed(int k)
     sendCodec.intValue(speed);
     sendCodec.intValue(zero);
     sendCodec.end();
-    int status = -64;
+    int status = ACK_NONE;
     readAck(&status);
-    if (status != 0)
+    if (status != 0) {
+        transaction.failed = true;
         return status;
+    }
     return openComPort(static_cast<std::uint8_t>(comIndex), k * 9600) == 1 ? 0 : 0x40000;
 }
