@@ -6,6 +6,7 @@
 
 #include "link/input_ring.h"
 #include "link/serial.h"
+#include "link/timings.h"
 #include "platform/clock.h"
 #include "platform/tcp_socket.h"
 
@@ -19,9 +20,6 @@ std::atomic<ProgressDisplay*> progressDisplay{nullptr};
 // Upper bounds of the drain: an analyser that keeps talking must not keep the
 // link from the next transaction for ever.
 constexpr int DRAIN_MAX_PASSES = 2000;
-constexpr int DRAIN_MAX_MS = 3000;
-// Longer than the pause between two frames of one exchange.
-constexpr int INTER_FRAME_GAP_MS = 300;
 
 // untilQuiet: after a failed exchange the rest of its replies may still be on
 // the way, so the drain ends only after a gap without bytes.
@@ -38,8 +36,8 @@ void drainInput(bool untilQuiet)
         int waitMs = 0;
         if (untilQuiet) {
             const std::int64_t now = platform::tickMs();
-            const std::int64_t quietLeft = lastBytes + INTER_FRAME_GAP_MS - now;
-            const std::int64_t timeLeft = start + DRAIN_MAX_MS - now;
+            const std::int64_t quietLeft = lastBytes + linkTimings.interFrameGapMs - now;
+            const std::int64_t timeLeft = start + linkTimings.drainMaxMs - now;
             if (quietLeft <= 0 || timeLeft <= 0)
                 break;
             waitMs = static_cast<int>(std::min(quietLeft, timeLeft));

@@ -15,6 +15,7 @@
 #include "link/input_ring.h"
 #include "link/requests.h"
 #include "link/serial.h"
+#include "link/timings.h"
 #include "platform/clock.h"
 
 char lineBuf[LINE_BUF_SIZE];
@@ -286,7 +287,7 @@ bool getFrameBegin(int expected)
     frameError = 0;
     platform::sleepMs(4);
     skipInputControls();
-    if (waitInput(10000) != 0) {
+    if (waitInput(linkTimings.frameHeadMs) != 0) {
         frameError |= getInputStatus();
         return false;
     }

@@ -9,6 +9,7 @@
 #include "link/input_ring.h"
 #include "link/protocol.h"
 #include "link/serial.h"
+#include "link/timings.h"
 #include "platform/clock.h"
 
 std::uint8_t demoMode = 0;
@@ -20,11 +21,6 @@ const int comRates[COM_RATE_COUNT] = {9600, 57600, 19200, 38400, 28800, 48000, 1
 
 namespace {
 
-constexpr int QUEUE_WAIT_MS = 10000;
-constexpr int SPEED_QUEUE_WAIT_MS = 5000;
-constexpr int SAVE_REPLY_MS = 5000;
-constexpr int BACKGROUND_SAVE_REPLY_MS = 6000;
-constexpr int SPEED_PROBE_MS = 3500;
 constexpr int SYSLOG_MAX_LINES = 1000;
 constexpr int SYSLOG_LINE_MAX = 120;
 
@@ -52,7 +48,7 @@ template <typename Decode>
 bool getTransaction(int request, Decode decode)
 {
     TcomIO transaction(request);
-    if (transaction.Wait(QUEUE_WAIT_MS))
+    if (transaction.Wait(linkTimings.queueWaitMs))
         return false;
     sendRequest(request);
     const bool ok = !readAck(nullptr) && decode();
@@ -62,10 +58,10 @@ bool getTransaction(int request, Decode decode)
 
 // A group write: the frame and CMD_SAVE leave back to back, then two statuses.
 template <typename Encode>
-bool groupWrite(int code, Encode encode, int saveReplyMs = SAVE_REPLY_MS)
+bool groupWrite(int code, Encode encode, bool background = false)
 {
     TcomIO transaction(code);
-    if (transaction.Wait(QUEUE_WAIT_MS))
+    if (transaction.Wait(linkTimings.queueWaitMs))
         return false;
     encode();
     sendRequest(CMD_SAVE);
@@ -75,7 +71,7 @@ bool groupWrite(int code, Encode encode, int saveReplyMs = SAVE_REPLY_MS)
     // the second while the real second is still on its way.
     if (!readAck(&s1))
         skipFrame();
-    waitForReply(saveReplyMs);
+    waitForReply(background ? linkTimings.backgroundSaveReplyMs : linkTimings.saveReplyMs);
     readAck(&s2);
     const bool ok = s1 >= 0 && s2 >= 0;
     transaction.failed = !ok;
@@ -88,7 +84,7 @@ template <typename Send>
 bool commandTransaction(int code, Send send, int longWaitSeconds = 0)
 {
     TcomIO transaction(code);
-    if (transaction.Wait(QUEUE_WAIT_MS))
+    if (transaction.Wait(linkTimings.queueWaitMs))
         return false;
     send();
     if (longWaitSeconds > 0)
@@ -334,7 +330,7 @@ bool putBackground(const float backgr[SPECTRUM_POINTS])
     for (int i = 0; i < SPECTRUM_POINTS; ++i)
         backgroundRecord.spectrum[i].backgr = backgr[i];
     return groupWrite(
-        CMD_BACKGR, [] { xferBackgroundFrame(sendCodec, backgroundRecord.spectrum); }, BACKGROUND_SAVE_REPLY_MS);
+        CMD_BACKGR, [] { xferBackgroundFrame(sendCodec, backgroundRecord.spectrum); }, true);
 }
 
 bool rewindSyslog(int lines)
@@ -395,7 +391,7 @@ bool readSyslogBlock(std::FILE* file, int& count)
     if (demoMode)
         return true;
     TcomIO transaction(CMD_GET_SYSLOG);
-    if (transaction.Wait(QUEUE_WAIT_MS))
+    if (transaction.Wait(linkTimings.queueWaitMs))
         return false;
     // Any road out but the block's end line is a failed exchange.
     transaction.failed = true;
@@ -461,7 +457,7 @@ int readAllVariables(InstrumentVars& vars)
         return demoReadAllVariables(demoSettingsFile, demoReadingsFile, vars);
 
     TcomIO transaction(901);
-    if (transaction.Wait(QUEUE_WAIT_MS))
+    if (transaction.Wait(linkTimings.queueWaitMs))
         return 0x200;
 
     sendRequest(CMD_GET_INFO);
@@ -501,7 +497,7 @@ int readAllVariables(InstrumentVars& vars)
 int detectComSpeed(std::uint8_t index, int tries)
 {
     TcomIO transaction(902);
-    if (transaction.Wait(SPEED_QUEUE_WAIT_MS))
+    if (transaction.Wait(linkTimings.speedQueueWaitMs))
         return -2;
     const int n = tries < 1 ? 2 : std::min(tries, COM_RATE_COUNT);
     int r = 0;
@@ -514,7 +510,7 @@ int detectComSpeed(std::uint8_t index, int tries)
         if (r > 0) {
             sendRequest(CMD_GET_TIME);
             std::uint32_t time = 0;
-            if (waitForReply(SPEED_PROBE_MS) && xferTimeFrame(receiveCodec, time)) {
+            if (waitForReply(linkTimings.speedProbeMs) && xferTimeFrame(receiveCodec, time)) {
                 answered = true;
                 break;
             }
@@ -539,7 +535,7 @@ int setComSpeed(int k)
         bits |= 0x20000;
     if (bits)
         return bits;
-    if (transaction.Wait(QUEUE_WAIT_MS))
+    if (transaction.Wait(linkTimings.queueWaitMs))
         return SPEED_QUEUE_TIMEOUT;
     currentCodec = &sendCodec;
     std::int32_t zero = 0;

@@ -16,6 +16,7 @@
 #include "link/com_queue.h"
 #include "link/input_ring.h"
 #include "link/protocol.h"
+#include "link/timings.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
@@ -36,18 +37,11 @@ constexpr int OUTPUT_LIMIT = OUTPUT_BUFFER_SIZE - 1;  // content + text may not 
 constexpr int READ_CHUNK = 16;
 constexpr int MODEM_BAUD = 115200;
 constexpr char TRACE_FILE[] = "MSGLOG.txt";
-constexpr int SERIAL_CHAR_MS = 100;
-constexpr int TCP_CHAR_MS = 10000;
 constexpr int TCP_MIN_WAIT_MS = 5;
-constexpr int TCP_READ_MS = 10000;
-constexpr int TCP_WRITE_MS = 5000;
-constexpr int TCP_RETRY_PAUSE_MS = 1000;
 // The shortest connect attempt of a reopen whose time is up: it still needs
 // one failure to pass on.
 constexpr int TCP_LAST_ATTEMPT_MS = 100;
 constexpr int CANCEL_POLL_MS = 50;
-// Time a serial write may take beyond the frame's own time at the line rate.
-constexpr int SERIAL_WRITE_MARGIN_MS = 1000;
 
 std::unique_ptr<platform::SerialPort> comPort;
 
@@ -134,14 +128,14 @@ int readTcp(int room, int timeoutMs)
 {
     platform::TcpClientSocket& socket = CS();
     if (!socket.active())
-        tcpOpen(30);
+        tcpOpenFor(linkTimings.tcpReopenMs);
     try {
         if (!socket.active() || !socket.connected())
             return 0;
         // Every wait is as long as its caller asked, as on the serial port.
         if (!socket.waitForData(std::max(timeoutMs, TCP_MIN_WAIT_MS)))
             return 0;
-        return socket.read(com.write, room, TCP_READ_MS);
+        return socket.read(com.write, room, linkTimings.tcpReadMs);
     } catch (const platform::SocketError& error) {
         socket.close();
         reportSocketError(error);
@@ -160,7 +154,7 @@ int readTcp(int room, int timeoutMs)
 int serialWriteMs(int bytes)
 {
     const int baud = comBaud > 0 ? comBaud : 9600;
-    return static_cast<int>(static_cast<std::int64_t>(bytes) * 10 * 1000 / baud) + SERIAL_WRITE_MARGIN_MS;
+    return static_cast<int>(static_cast<std::int64_t>(bytes) * 10 * 1000 / baud) + linkTimings.serialWriteMarginMs;
 }
 
 void pauseUnlessCancelled(int ms, const std::function<bool()>& cancelled)
@@ -230,14 +224,19 @@ int openComPort(std::uint8_t index, int baud)
 
 bool tcpOpen(int seconds, const std::function<bool()>& cancelled)
 {
+    return tcpOpenFor(static_cast<std::int64_t>(seconds) * 1000, cancelled);
+}
+
+bool tcpOpenFor(std::int64_t ms, const std::function<bool()>& cancelled)
+{
     platform::TcpClientSocket& socket = CS();
-    const std::int64_t deadline = platform::tickMs() + static_cast<std::int64_t>(seconds) * 1000;
+    const std::int64_t deadline = platform::tickMs() + ms;
     // An attempt that fails as the one before did shows no second box.
     int lastCode = 0;
     for (;;) {
         // The whole reopen keeps to its time: no attempt may run past it.
         int attemptMs = socket.connectTimeoutMs;
-        if (seconds > 0) {
+        if (ms > 0) {
             const std::int64_t left = deadline - platform::tickMs();
             attemptMs = static_cast<int>(std::clamp<std::int64_t>(left, TCP_LAST_ATTEMPT_MS, attemptMs));
         }
@@ -258,7 +257,7 @@ bool tcpOpen(int seconds, const std::function<bool()>& cancelled)
         }
         if (cancelled && cancelled())
             return false;
-        pauseUnlessCancelled(TCP_RETRY_PAUSE_MS, cancelled);
+        pauseUnlessCancelled(linkTimings.tcpRetryPauseMs, cancelled);
     }
 }
 
@@ -315,7 +314,7 @@ int readLink(int timeoutMs)
 
 int inputCharWaitMs()
 {
-    return linkMode == 2 ? TCP_CHAR_MS : SERIAL_CHAR_MS;
+    return linkMode == 2 ? linkTimings.tcpCharMs : linkTimings.serialCharMs;
 }
 
 int putOutput(OutputBuffer& buffer, const char* text, int length)
@@ -358,10 +357,10 @@ int writeOutput(OutputBuffer& buffer)
     } else if (linkMode == 2) {
         platform::TcpClientSocket& socket = CS();
         if (!socket.active())
-            tcpOpen(30);
+            tcpOpenFor(linkTimings.tcpReopenMs);
         try {
             if (socket.active() && socket.connected())
-                written = socket.write(buffer.data, buffer.length, TCP_WRITE_MS);
+                written = socket.write(buffer.data, buffer.length, linkTimings.tcpWriteMs);
         } catch (const platform::SocketError& error) {
             socket.close();
             reportSocketError(error);

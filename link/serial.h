@@ -40,6 +40,8 @@ int openComPort(std::uint8_t index, int baud);
 // without a box: the link is then not open.
 void openTcpLink(const std::function<bool()>& cancelled = {});
 bool tcpOpen(int seconds, const std::function<bool()>& cancelled = {});
+// The same with the time in milliseconds.
+bool tcpOpenFor(std::int64_t ms, const std::function<bool()>& cancelled = {});
 int closeLink();
 int readLink(int timeoutMs);
 // How long the line reader waits for each character: 100 ms on a serial

@@ -20,9 +20,8 @@ namespace {
 using Fault = AnalyserPeer::Fault;
 using Clock = std::chrono::steady_clock;
 
-// The frame head waits this long for a first byte; a later reply is late.
-constexpr int HEAD_WAIT_MS = 10000;
-constexpr int VANISH_MS = 1000;
+// Shorter than a reopen's time: the program finds the analyser back.
+constexpr int VANISH_MS = 500;
 
 SettingsVars otherSettings(const SettingsVars& from)
 {
@@ -123,7 +122,7 @@ const FaultCase writeCases[] = {
     {"cut", Fault::Cut, 0},
     {"drop", Fault::Drop, 0},
     {"garbage", Fault::Garbage, 0},
-    {"delay", Fault::Delay, HEAD_WAIT_MS + 500},
+    {"delay", Fault::Delay, -1},  // later than the frame head's wait
     {"status", Fault::Status, 0},
     {"vanish", Fault::Vanish, VANISH_MS},
 };
@@ -136,7 +135,7 @@ TEST_P(WriteUnderFault, AppliesOnceOrNotAtAllAndTheReadAfterItSucceeds)
     const SettingsVars before = peer->vars.settings;
     const SettingsVars wanted = otherSettings(before);
     peer->setFault(CMD_SETTINGS, c.fault, -5);
-    peer->setFaultMs(c.faultMs);
+    peer->setFaultMs(c.faultMs < 0 ? linkTimings.frameHeadMs + 200 : c.faultMs);
     peer->clearRecords();
 
     EXPECT_FALSE(putSettings(wanted));

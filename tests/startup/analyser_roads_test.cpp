@@ -36,6 +36,7 @@
 #include "tests/support/fake_analyser.h"
 #include "tests/support/fake_frames.h"
 #include "tests/support/pending_listener.h"
+#include "tests/support/short_timings.h"
 #include "tests/support/pty.h"
 
 namespace {
@@ -133,6 +134,7 @@ protected:
                        timeoutMs);
     }
 
+    ShortLinkTimings timings;
     AnalyserImage image;
     FakeAnalyser fake;
     const int connectTimeout = CS().connectTimeoutMs;
@@ -417,6 +419,7 @@ protected:
         return n;
     }
 
+    ShortLinkTimings timings;
     AnalyserImage image;
     std::unique_ptr<Pty> pty;
     std::unique_ptr<FakeAnalyser> fake;
