@@ -1,7 +1,12 @@
 #include "com_queue.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+
 #include "link/input_ring.h"
 #include "link/serial.h"
+#include "link/timings.h"
 #include "platform/clock.h"
 #include "platform/tcp_socket.h"
 
@@ -12,24 +17,41 @@ namespace {
 
 std::atomic<ProgressDisplay*> progressDisplay{nullptr};
 
-// Upper bound of the drain: an analyser that keeps talking must not keep the
+// Upper bounds of the drain: an analyser that keeps talking must not keep the
 // link from the next transaction for ever.
 constexpr int DRAIN_MAX_PASSES = 2000;
 
-void drainInput()
+// untilQuiet: after a failed exchange the rest of its replies may still be on
+// the way, so the drain ends only after a gap without bytes.
+void drainInput(bool untilQuiet)
 {
+    const std::int64_t start = platform::tickMs();
+    std::int64_t lastBytes = start;
     for (int pass = 0; pass < DRAIN_MAX_PASSES; ++pass) {
         platform::sleepMs(1);
         initInputBuffer(com);
         // A closed socket is left closed here: reopening it would hold the link for up to 30 s.
         if (linkMode == 2 && !CS().active())
             return;
+        int waitMs = 0;
+        if (untilQuiet) {
+            const std::int64_t now = platform::tickMs();
+            const std::int64_t quietLeft = lastBytes + linkTimings.interFrameGapMs - now;
+            const std::int64_t timeLeft = start + linkTimings.drainMaxMs - now;
+            if (quietLeft <= 0 || timeLeft <= 0)
+                break;
+            waitMs = static_cast<int>(std::min(quietLeft, timeLeft));
+        }
         try {
-            if (readLink(0) <= 0)
-                return;
+            if (readLink(waitMs) > 0) {
+                lastBytes = platform::tickMs();
+                continue;
+            }
         } catch (...) {
             return;
         }
+        if (!untilQuiet)
+            return;
     }
     initInputBuffer(com);
 }
@@ -80,7 +102,7 @@ void comQueueRemove(TcomIO* t)
     }
 }
 
-TcomIO::TcomIO(int id_) : id(id_)
+TcomIO::TcomIO(int id_) : id(id_), exceptionsAtStart_(std::uncaught_exceptions())
 {
     traceLink("COM: Construct %d\n", id);
     ProgressDisplay* display = progressDisplay.load();
@@ -123,8 +145,11 @@ TcomIO::~TcomIO()
         traceLink("COM-error=%x\n-->initInputBuffer(&com)\n", com.flags);
     // Only the head touches the link, so the drain needs no lock; doing it
     // outside ComLock keeps a socket error's box from ever showing under it.
-    if (head)
-        drainInput();
+    if (head) {
+        // Whatever of this exchange did not leave stays behind with it.
+        initOutputBuffer();
+        drainInput(failed || std::uncaught_exceptions() > exceptionsAtStart_);
+    }
     {
         std::lock_guard<std::recursive_mutex> lock(ComLock);
         comQueueRemove(this);

@@ -19,6 +19,13 @@ public:
     TcomIO* next = nullptr;
     bool showProgress = false;
     int id = 0;
+    // Set by a request whose exchange failed (an error passing through counts
+    // too): the drain then waits until the link has been quiet for a gap
+    // between frames, so that no late reply reaches the next transaction.
+    bool failed = false;
+
+private:
+    int exceptionsAtStart_;
 };
 
 // The head of the FIFO; read without the lock, changed only under ComLock.

@@ -73,7 +73,7 @@ int readInputLine(char* buf, std::uint8_t max)
 {
     buf[0] = '\0';
     const int prev = lastInputChar;
-    int c = getInputChar(100);
+    int c = getInputChar(inputCharWaitMs());
     if (c < 0)
         return -1;
     // The second half of the previous line's CR LF or LF CR.
@@ -84,7 +84,7 @@ int readInputLine(char* buf, std::uint8_t max)
     int n = 0;
     bool timedOut = false;
     while (n < max) {
-        c = getInputChar(100);
+        c = getInputChar(inputCharWaitMs());
         if (c < 0) {
             timedOut = true;
             break;

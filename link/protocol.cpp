@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <string>
 
 #include "data/number_scan.h"
 #include "link/input_ring.h"
 #include "link/requests.h"
 #include "link/serial.h"
+#include "link/timings.h"
 #include "platform/clock.h"
 
 char lineBuf[LINE_BUF_SIZE];
@@ -189,7 +192,7 @@ bool getFrameBegin(int expected)
     frameError = 0;
     platform::sleepMs(4);
     skipInputControls();
-    if (waitInput(10000) != 0) {
+    if (waitInput(linkTimings.frameHeadMs) != 0) {
         frameError |= getInputStatus();
         return false;
     }
@@ -333,7 +336,8 @@ bool readAck(int* status)
     currentCodec = &receiveCodec;
     lastACKstatus = ACK_NONE;
     pushInputPos();
-    std::int32_t value = 0;
+    // A status line without digits leaves it here, and counts as no status.
+    std::int32_t value = ACK_NONE;
     const bool ok = receiveCodec.begin(ACK_STATUS_FRAME) && receiveCodec.intValue(value) && receiveCodec.end();
     if (ok)
         lastACKstatus = value;
@@ -343,6 +347,32 @@ bool readAck(int* status)
     if (status)
         *status = lastACKstatus;
     return ok;
+}
+
+void skipFrame()
+{
+    constexpr std::size_t headLength = sizeof FRAME_HEAD - 1;
+    constexpr std::size_t endLength = sizeof FRAME_END - 1;
+    std::string tail;  // the last bytes taken, enough for either marker
+    bool pastHead = false;
+    for (;;) {
+        const int c = getInputChar(0);
+        if (c < 0)
+            return;
+        tail += static_cast<char>(c);
+        if (tail.size() > headLength)
+            tail.erase(0, 1);
+        if (tail.size() >= endLength && tail.compare(tail.size() - endLength, endLength, FRAME_END) == 0)
+            return;
+        if (tail == FRAME_HEAD) {
+            if (pastHead) {
+                backUpInput(static_cast<int>(headLength));  // the next frame stays
+                return;
+            }
+            pastHead = true;
+            tail.clear();
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

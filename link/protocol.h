@@ -84,6 +84,10 @@ void sendRequest(int code);
 // Reads an ACKstatus frame when one is next; otherwise leaves the input as it
 // was. Stores the status (or ACK_NONE) in lastACKstatus and *status.
 bool readAck(int* status);
+// Discards the frame at the read position, damaged or not: up to its trailer
+// or to the head of the frame behind it, whichever comes first, and only what
+// has arrived.
+void skipFrame();
 
 // Serialisers: one slot call per field in wire order; false at the first
 // line that fails.

@@ -9,6 +9,7 @@
 #include "link/input_ring.h"
 #include "link/protocol.h"
 #include "link/serial.h"
+#include "link/timings.h"
 #include "platform/clock.h"
 
 std::uint8_t demoMode = 0;
@@ -20,11 +21,6 @@ const int comRates[COM_RATE_COUNT] = {9600, 57600, 19200, 38400, 28800, 48000, 1
 
 namespace {
 
-constexpr int QUEUE_WAIT_MS = 10000;
-constexpr int SPEED_QUEUE_WAIT_MS = 5000;
-constexpr int SAVE_REPLY_MS = 5000;
-constexpr int BACKGROUND_SAVE_REPLY_MS = 6000;
-constexpr int SPEED_PROBE_MS = 3500;
 constexpr int SYSLOG_MAX_LINES = 1000;
 constexpr int SYSLOG_LINE_MAX = 120;
 
@@ -49,29 +45,34 @@ template <typename Decode>
 bool getTransaction(int request, Decode decode)
 {
     TcomIO transaction(request);
-    if (transaction.Wait(QUEUE_WAIT_MS))
+    if (transaction.Wait(linkTimings.queueWaitMs))
         return false;
     sendRequest(request);
-    if (readAck(nullptr))
-        return false;
-    return decode();
+    const bool ok = !readAck(nullptr) && decode();
+    transaction.failed = !ok;
+    return ok;
 }
 
 // A group write: the frame and CMD_SAVE leave back to back, then two statuses.
 template <typename Encode>
-bool groupWrite(int code, Encode encode, int saveReplyMs = SAVE_REPLY_MS)
+bool groupWrite(int code, Encode encode, bool background = false)
 {
     TcomIO transaction(code);
-    if (transaction.Wait(QUEUE_WAIT_MS))
+    if (transaction.Wait(linkTimings.queueWaitMs))
         return false;
     encode();
     sendRequest(CMD_SAVE);
     int s1 = ACK_NONE;
     int s2 = ACK_NONE;
-    readAck(&s1);
-    waitForReply(saveReplyMs);
+    // A damaged first status is passed over, or it would be read again as
+    // the second while the real second is still on its way.
+    if (!readAck(&s1))
+        skipFrame();
+    waitForReply(background ? linkTimings.backgroundSaveReplyMs : linkTimings.saveReplyMs);
     readAck(&s2);
-    return s1 >= 0 && s2 >= 0;
+    const bool ok = s1 >= 0 && s2 >= 0;
+    transaction.failed = !ok;
+    return ok;
 }
 
 // A command or data command answered by one status; long commands first wait
@@ -80,13 +81,15 @@ template <typename Send>
 bool commandTransaction(int code, Send send, int longWaitSeconds = 0)
 {
     TcomIO transaction(code);
-    if (transaction.Wait(QUEUE_WAIT_MS))
+    if (transaction.Wait(linkTimings.queueWaitMs))
         return false;
     send();
     if (longWaitSeconds > 0)
         waitForReplyLong(longWaitSeconds);
     int status = ACK_NONE;
-    return readAck(&status) && status >= 0;
+    const bool ok = readAck(&status) && status >= 0;
+    transaction.failed = !ok;
+    return ok;
 }
 
 bool sendIntFrame(int code, int value)
@@ -113,8 +116,6 @@ bool waitForReply(int ms)
 
 bool waitForReplyLong(int seconds)
 {
-    // Every link ends after the given seconds: on TCP one wait may last 10 s, so
-    // it is polled in short steps there.
     const std::int64_t deadline = platform::tickMs() + std::int64_t(seconds) * 1000;
     for (int second = 0; second < seconds; ++second) {
         const std::int64_t secondEnd = std::min(deadline, platform::tickMs() + 1000);
@@ -122,7 +123,7 @@ bool waitForReplyLong(int seconds)
             const std::int64_t left = secondEnd - platform::tickMs();
             if (left <= 0)
                 break;
-            if (waitForReply(linkMode == 2 ? 5 : static_cast<int>(left)))
+            if (waitForReply(static_cast<int>(left)))
                 return true;
         }
         progressStep(5);
@@ -326,7 +327,7 @@ bool putBackground(const float backgr[SPECTRUM_POINTS])
     for (int i = 0; i < SPECTRUM_POINTS; ++i)
         backgroundRecord.spectrum[i].backgr = backgr[i];
     return groupWrite(
-        CMD_BACKGR, [] { xferBackgroundFrame(sendCodec, backgroundRecord.spectrum); }, BACKGROUND_SAVE_REPLY_MS);
+        CMD_BACKGR, [] { xferBackgroundFrame(sendCodec, backgroundRecord.spectrum); }, true);
 }
 
 bool rewindSyslog(int lines)
@@ -387,8 +388,10 @@ bool readSyslogBlock(std::FILE* file, int& count)
     if (demoMode)
         return true;
     TcomIO transaction(CMD_GET_SYSLOG);
-    if (transaction.Wait(QUEUE_WAIT_MS))
+    if (transaction.Wait(linkTimings.queueWaitMs))
         return false;
+    // Any road out but the block's end line is a failed exchange.
+    transaction.failed = true;
     sendRequest(CMD_GET_SYSLOG);
     if (readAck(nullptr))
         return false;
@@ -408,11 +411,13 @@ bool readSyslogBlock(std::FILE* file, int& count)
             ++count;
             break;
         case 1:
+            transaction.failed = false;
             return true;
         case 2:
             return false;
         default:
-            return checksum == crcBefore;
+            transaction.failed = checksum != crcBefore;
+            return !transaction.failed;
         }
     }
     return false;
@@ -449,12 +454,14 @@ int readAllVariables(InstrumentVars& vars)
         return demoReadAllVariables(demoSettingsFile, demoReadingsFile, vars);
 
     TcomIO transaction(901);
-    if (transaction.Wait(QUEUE_WAIT_MS))
+    if (transaction.Wait(linkTimings.queueWaitMs))
         return READ_ALL_QUEUE_TIMEOUT;
 
     sendRequest(CMD_GET_INFO);
-    if (!xferInfoFrame(receiveCodec, vars.info))
+    if (!xferInfoFrame(receiveCodec, vars.info)) {
+        transaction.failed = true;
         return READ_ALL_NO_INFO;
+    }
     if (!firmwareCompatible(vars.info))
         return READ_ALL_INCOMPATIBLE;
 
@@ -480,13 +487,14 @@ int readAllVariables(InstrumentVars& vars)
     for (int i = 0; i < lines; ++i)
         if (!xferGaslineFrame(receiveCodec, vars.gasline[i], CMD_GASLINE0 + 2 * i))
             bits |= READ_ALL_GASLINE0 << i;
+    transaction.failed = bits != 0;
     return bits;
 }
 
 int detectComSpeed(std::uint8_t index, int tries)
 {
     TcomIO transaction(902);
-    if (transaction.Wait(SPEED_QUEUE_WAIT_MS))
+    if (transaction.Wait(linkTimings.speedQueueWaitMs))
         return -2;
     const int n = tries < 1 ? 2 : std::min(tries, COM_RATE_COUNT);
     int r = 0;
@@ -499,7 +507,7 @@ int detectComSpeed(std::uint8_t index, int tries)
         if (r > 0) {
             sendRequest(CMD_GET_TIME);
             std::uint32_t time = 0;
-            if (waitForReply(SPEED_PROBE_MS) && xferTimeFrame(receiveCodec, time)) {
+            if (waitForReply(linkTimings.speedProbeMs) && xferTimeFrame(receiveCodec, time)) {
                 answered = true;
                 break;
             }
@@ -524,7 +532,7 @@ int setComSpeed(int k)
         bits |= COM_SPEED_NOT_SERIAL;
     if (bits)
         return bits;
-    if (transaction.Wait(QUEUE_WAIT_MS))
+    if (transaction.Wait(linkTimings.queueWaitMs))
         return COM_SPEED_QUEUE_TIMEOUT;
     currentCodec = &sendCodec;
     std::int32_t zero = 0;
@@ -536,7 +544,9 @@ int setComSpeed(int k)
     sendCodec.end();
     int status = ACK_NONE;
     readAck(&status);
-    if (status != 0)
+    if (status != 0) {
+        transaction.failed = true;
         return status;
+    }
     return openComPort(static_cast<std::uint8_t>(comIndex), k * 9600) == 1 ? 0 : COM_SPEED_REOPEN_FAILED;
 }

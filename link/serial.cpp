@@ -1,5 +1,6 @@
 #include "serial.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "link/com_queue.h"
 #include "link/input_ring.h"
 #include "link/protocol.h"
+#include "link/timings.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
@@ -35,6 +37,11 @@ constexpr int OUTPUT_LIMIT = OUTPUT_BUFFER_SIZE - 1;  // content + text may not 
 constexpr int READ_CHUNK = 16;
 constexpr int MODEM_BAUD = 115200;
 constexpr char TRACE_FILE[] = "MSGLOG.txt";
+constexpr int TCP_MIN_WAIT_MS = 5;
+// The shortest connect attempt of a reopen whose time is up: it still needs
+// one failure to pass on.
+constexpr int TCP_LAST_ATTEMPT_MS = 100;
+constexpr int CANCEL_POLL_MS = 50;
 
 std::unique_ptr<platform::SerialPort> comPort;
 
@@ -121,13 +128,14 @@ int readTcp(int room, int timeoutMs)
 {
     platform::TcpClientSocket& socket = CS();
     if (!socket.active())
-        tcpOpen(30);
+        tcpOpenFor(linkTimings.tcpReopenMs);
     try {
         if (!socket.active() || !socket.connected())
             return 0;
-        if (!socket.waitForData(timeoutMs <= 5 ? 5 : 10000))
+        // Every wait is as long as its caller asked, as on the serial port.
+        if (!socket.waitForData(std::max(timeoutMs, TCP_MIN_WAIT_MS)))
             return 0;
-        return socket.read(com.write, room, 10000);
+        return socket.read(com.write, room, linkTimings.tcpReadMs);
     } catch (const platform::SocketError& error) {
         socket.close();
         reportSocketError(error);
@@ -137,6 +145,26 @@ int readTcp(int room, int timeoutMs)
             return 0;
         socket.close();
         throw;
+    }
+}
+
+// A pause between connect attempts that ends early on a cancel.
+// The frame's time at the line rate (10 bits a byte) and a margin: a stalled
+// port must not hold the queue for ever.
+int serialWriteMs(int bytes)
+{
+    const int baud = comBaud > 0 ? comBaud : 9600;
+    return static_cast<int>(static_cast<std::int64_t>(bytes) * 10 * 1000 / baud) + linkTimings.serialWriteMarginMs;
+}
+
+void pauseUnlessCancelled(int ms, const std::function<bool()>& cancelled)
+{
+    const std::int64_t end = platform::tickMs() + ms;
+    for (;;) {
+        const std::int64_t left = end - platform::tickMs();
+        if (left <= 0 || (cancelled && cancelled()))
+            return;
+        platform::sleepMs(static_cast<int>(std::min<std::int64_t>(left, CANCEL_POLL_MS)));
     }
 }
 
@@ -194,27 +222,46 @@ int openComPort(std::uint8_t index, int baud)
     return 1;
 }
 
-bool tcpOpen(int seconds)
+bool tcpOpen(int seconds, const std::function<bool()>& cancelled)
 {
-    const std::int64_t deadline = platform::tickMs() + static_cast<std::int64_t>(seconds) * 1000;
+    return tcpOpenFor(static_cast<std::int64_t>(seconds) * 1000, cancelled);
+}
+
+bool tcpOpenFor(std::int64_t ms, const std::function<bool()>& cancelled)
+{
+    platform::TcpClientSocket& socket = CS();
+    const std::int64_t deadline = platform::tickMs() + ms;
+    // An attempt that fails as the one before did shows no second box.
+    int lastCode = 0;
     for (;;) {
+        // The whole reopen keeps to its time: no attempt may run past it.
+        int attemptMs = socket.connectTimeoutMs;
+        if (ms > 0) {
+            const std::int64_t left = deadline - platform::tickMs();
+            attemptMs = static_cast<int>(std::clamp<std::int64_t>(left, TCP_LAST_ATTEMPT_MS, attemptMs));
+        }
         try {
-            CS().open();
+            socket.open(attemptMs, lastCode, cancelled);
         } catch (const platform::SocketError& error) {
-            if (platform::tickMs() >= deadline) {
+            if (error.code() == lastCode)
+                traceLink("%s\n", error.what());
+            lastCode = error.code();
+            if (platform::tickMs() >= deadline && !(cancelled && cancelled())) {
                 selCon().Alert("%s\nFailed to connect!", error.what());
                 throw;
             }
         }
-        if (CS().active()) {
+        if (socket.active()) {
             platform::sleepMs(100);
             return true;
         }
-        platform::sleepMs(1000);
+        if (cancelled && cancelled())
+            return false;
+        pauseUnlessCancelled(linkTimings.tcpRetryPauseMs, cancelled);
     }
 }
 
-void openTcpLink()
+void openTcpLink(const std::function<bool()>& cancelled)
 {
     {
         std::lock_guard<std::recursive_mutex> lock(traceMutex);
@@ -223,7 +270,7 @@ void openTcpLink()
     }
     linkMode = 2;
     initInputBuffer(com);
-    tcpOpen(0);
+    tcpOpen(0, cancelled);
 }
 
 int closeLink()
@@ -265,6 +312,11 @@ int readLink(int timeoutMs)
     return n;
 }
 
+int inputCharWaitMs()
+{
+    return linkMode == 2 ? linkTimings.tcpCharMs : linkTimings.serialCharMs;
+}
+
 int putOutput(OutputBuffer& buffer, const char* text, int length)
 {
     if (length <= 0)
@@ -288,30 +340,38 @@ int writeOutput(OutputBuffer& buffer)
 {
     if (buffer.length <= 0)
         return 0;
+    // The content leaves the buffer on every road out, a throw included: a
+    // frame that did not go now must never go ahead of a later transaction's.
+    struct Emptied {
+        OutputBuffer& buffer;
+        ~Emptied()
+        {
+            buffer.length = 0;
+            buffer.data[0] = '\0';
+        }
+    } emptied{buffer};
     int written = 0;
     if (linkMode == 1) {
         if (comPort)
-            written = comPort->write(buffer.data, buffer.length);
+            written = comPort->write(buffer.data, buffer.length, serialWriteMs(buffer.length));
     } else if (linkMode == 2) {
         platform::TcpClientSocket& socket = CS();
         if (!socket.active())
-            tcpOpen(30);
+            tcpOpenFor(linkTimings.tcpReopenMs);
         try {
             if (socket.active() && socket.connected())
-                written = socket.write(buffer.data, buffer.length, 5000);
+                written = socket.write(buffer.data, buffer.length, linkTimings.tcpWriteMs);
         } catch (const platform::SocketError& error) {
             socket.close();
             reportSocketError(error);
             written = 0;
         } catch (...) {
             if (tcpConnecting)
-                return 0;  // the content waits for the next write
+                return 0;
             socket.close();
             throw;
         }
     }
-    buffer.length = 0;
-    buffer.data[0] = '\0';
     return written;
 }
 

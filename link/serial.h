@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 namespace platform { class TcpClientSocket; }
 
@@ -35,10 +36,17 @@ bool comHandleOpen();
 
 void initOutputBuffer();
 int openComPort(std::uint8_t index, int baud);
-void openTcpLink();
-bool tcpOpen(int seconds);
+// A cancel (cancelled() true) ends a connect within a fraction of a second,
+// without a box: the link is then not open.
+void openTcpLink(const std::function<bool()>& cancelled = {});
+bool tcpOpen(int seconds, const std::function<bool()>& cancelled = {});
+// The same with the time in milliseconds.
+bool tcpOpenFor(std::int64_t ms, const std::function<bool()>& cancelled = {});
 int closeLink();
 int readLink(int timeoutMs);
+// How long the line reader waits for each character: 100 ms on a serial
+// port, 10 s on TCP, whose packets may come apart on the way.
+int inputCharWaitMs();
 int putOutput(OutputBuffer& buffer, const char* text, int length);
 int writeOutput(OutputBuffer& buffer);
 int flushOutput();

@@ -95,10 +95,11 @@ public:
         return got;
     }
 
-    int write(const char* buf, int n) override
+    int write(const char* buf, int n, int timeoutMs) override
     {
         if (fd_ < 0 || n <= 0)
             return 0;
+        const std::int64_t deadline = tickMs() + std::max(timeoutMs, 0);
         int done = 0;
         while (done < n) {
             const ssize_t w = ::write(fd_, buf + done, static_cast<size_t>(n - done));
@@ -109,9 +110,13 @@ public:
             if (w < 0 && errno == EINTR)
                 continue;
             if (w < 0 && errno == EAGAIN) {
-                // The driver's queue is full: wait until it drains.
+                // The driver's queue is full: wait until it drains, not for ever.
+                const std::int64_t left = deadline - tickMs();
+                if (left <= 0)
+                    break;
                 pollfd p{fd_, POLLOUT, 0};
-                if (poll(&p, 1, -1) < 0 && errno != EINTR)
+                const int ready = poll(&p, 1, static_cast<int>(left));
+                if (ready < 0 && errno != EINTR)
                     break;
                 if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
                     break;

@@ -33,8 +33,9 @@ public:
     // a gap between two bytes exceeds interByteMs. Returns the bytes read.
     virtual int read(char* buf, int n, int interByteMs, int totalMs) = 0;
 
-    // Writes all n bytes as one piece; returns the bytes written.
-    virtual int write(const char* buf, int n) = 0;
+    // Writes all n bytes as one piece, giving up after timeoutMs (a stalled
+    // port); returns the bytes written, fewer when it gave up.
+    virtual int write(const char* buf, int n, int timeoutMs) = 0;
 
     virtual void close() = 0;
 };

@@ -1,5 +1,6 @@
 #include "tcp_socket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,8 @@
 namespace platform {
 
 namespace {
+
+constexpr int CANCEL_SLICE_MS = 50;
 
 std::string systemMessage(int code)
 {
@@ -54,9 +57,9 @@ TcpClientSocket::~TcpClientSocket()
     close();
 }
 
-void TcpClientSocket::fail(int code, const std::string& message)
+void TcpClientSocket::fail(int code, const std::string& message, bool report)
 {
-    if (onError)
+    if (report && onError)
         onError(code);
     throw SocketError(message, code);
 }
@@ -74,11 +77,15 @@ int TcpClientSocket::requireFd() const
     return fd;
 }
 
-void TcpClientSocket::open()
+void TcpClientSocket::open(int timeoutMs, int quietCode, const std::function<bool()>& cancelled)
 {
     if (active())
         return;
     close();
+    auto failOpen = [&](int code, const std::string& message) {
+        close();
+        fail(code, message, code != quietCode);
+    };
 
     addrinfo hints{};
     hints.ai_family = AF_INET;
@@ -88,7 +95,7 @@ void TcpClientSocket::open()
     const int lookup = getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
     if (lookup != 0) {
         const int code = lookup == EAI_SYSTEM ? errno : EHOSTUNREACH;
-        fail(code, std::string(gai_strerror(lookup)) + " (" + std::to_string(code) + ")");
+        failOpen(code, std::string(gai_strerror(lookup)) + " (" + std::to_string(code) + ")");
     }
     const sockaddr_storage address = [&] {
         sockaddr_storage a{};
@@ -100,22 +107,37 @@ void TcpClientSocket::open()
 
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        fail(errno);
+        failOpen(errno, systemMessage(errno));
     fd_.store(fd);
 
     int error = 0;
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), addressSize) != 0) {
         error = errno;
         if (error == EINPROGRESS) {
-            short revents = 0;
-            const int ready = pollFor(fd, POLLOUT, connectTimeoutMs, revents);
-            error = ready == 0 ? ETIMEDOUT : ready < 0 ? errno : pendingError(fd);
+            // In short slices, so that a cancel is seen at once.
+            const std::int64_t deadline = tickMs() + (timeoutMs < 0 ? connectTimeoutMs : timeoutMs);
+            for (;;) {
+                if (cancelled && cancelled()) {
+                    close();
+                    return;
+                }
+                const std::int64_t left = deadline - tickMs();
+                if (left <= 0) {
+                    error = ETIMEDOUT;
+                    break;
+                }
+                short revents = 0;
+                const int ready = pollFor(fd, POLLOUT, static_cast<int>(std::min<std::int64_t>(left, CANCEL_SLICE_MS)),
+                                          revents);
+                if (ready != 0) {
+                    error = ready < 0 ? errno : pendingError(fd);
+                    break;
+                }
+            }
         }
     }
-    if (error != 0) {
-        close();
-        fail(error);
-    }
+    if (error != 0)
+        failOpen(error, systemMessage(error));
     connected_.store(true);
 }
 

@@ -35,8 +35,11 @@ public:
     // connection window shows its "WinSock error" box from it).
     std::function<void(int code)> onError;
 
-    // Connects, waiting at most connectTimeoutMs; nothing when already active.
-    void open();
+    // Connects, waiting at most timeoutMs (connectTimeoutMs when negative);
+    // nothing when already active. A failure with the code quietCode does not
+    // reach onError. When cancelled() turns true the wait ends within a
+    // fraction of a second and the socket stays closed, without an error.
+    void open(int timeoutMs = -1, int quietCode = 0, const std::function<bool()>& cancelled = {});
     void close();
     bool active() const;
     bool connected() const;
@@ -50,7 +53,7 @@ public:
     int write(const char* buf, int n, int timeoutMs);
 
 private:
-    [[noreturn]] void fail(int code, const std::string& message);
+    [[noreturn]] void fail(int code, const std::string& message, bool report = true);
     [[noreturn]] void fail(int code);
     int requireFd() const;
 

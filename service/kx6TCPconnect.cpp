@@ -200,7 +200,8 @@ void TConnectTCPThread::Execute()
     Connected = Aborted = Failed = false;
     tcpConnecting = 1;
     try {
-        openTcpLink();
+        // A cancel ends the connect at once; it is reported as "Terminated" alone.
+        openTcpLink([this] { return Terminated(); });
         const bool open = CS().active();
         if (Terminated()) {
             Aborted = true;

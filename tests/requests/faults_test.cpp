@@ -117,6 +117,25 @@ TEST_P(FaultTest, WriteWithoutItsSecondStatusFails)
     EXPECT_EQ(lastComError(), 0);
 }
 
+TEST_P(FaultTest, AStatusWithoutDigitsIsNoStatus)
+{
+    // A well-formed status frame whose status line is empty.
+    peer->link().setResponder([](const std::string&) { return fakeframes::frame(ACKstatus, {""}); });
+    struct Case {
+        const char* name;
+        std::function<bool()> request;
+    };
+    const Case cases[] = {
+        {"command", [] { return sendCommand(CMD_RESET); }},
+        {"group write", [this] { return putGuard(peer->vars.guard); }},
+        {"data command", [this] { return setMeasureMode(MeasureModeRecord{}); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.request()) << c.name;
+        EXPECT_EQ(lastACKstatus, ACK_NONE) << c.name;
+    }
+}
+
 TEST_P(FaultTest, ReadAllVariablesMarksEachFailedGroup)
 {
     struct Case {
@@ -146,6 +165,7 @@ TEST_P(FaultTest, ReadAllVariablesMarksEachFailedGroup)
 
 TEST_P(FaultTest, TwoThreadsTakeTheLinkInTurn)
 {
+    linkTimings.frameHeadMs = LinkTimings{}.frameHeadMs;  // the late replies are still waited for
     peer->setReplyDelay(700);
     std::atomic<bool> readingsOk{false};
     std::thread reader([&] {

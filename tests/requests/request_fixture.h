@@ -10,6 +10,7 @@
 #include "tests/support/analyser_peer.h"
 #include "tests/support/pty.h"
 #include "tests/support/recording_sink.h"
+#include "tests/support/short_timings.h"
 
 enum class LinkKind { Tcp, Serial };
 
@@ -25,6 +26,7 @@ public:
     static constexpr int COM_NUMBER = 7;
 
     RecordingSink sink;
+    ShortLinkTimings timings;
     std::unique_ptr<Pty> pty;
     std::unique_ptr<AnalyserPeer> peer;
 };

@@ -7,6 +7,7 @@
 #include "tests/support/analyser_peer.h"
 #include "tests/support/pty.h"
 #include "tests/support/recording_sink.h"
+#include "tests/support/short_timings.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ protected:
     }
 
     RecordingSink sink;
+    ShortLinkTimings timings;
     Pty pty;
     AnalyserPeer peer{pty};
 };

@@ -35,6 +35,8 @@
 #include "service/kx6servicemenu.h"
 #include "tests/support/fake_analyser.h"
 #include "tests/support/fake_frames.h"
+#include "tests/support/pending_listener.h"
+#include "tests/support/short_timings.h"
 #include "tests/support/pty.h"
 
 namespace {
@@ -103,41 +105,6 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
     return done();
 }
 
-// A loopback port whose accept queue is full: a connect to it neither
-// succeeds nor fails until its time-out.
-class PendingListener {
-public:
-    PendingListener()
-    {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 0);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        for (int& fd : fillers_) {
-            fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        }
-        QThread::msleep(100);
-    }
-    ~PendingListener()
-    {
-        for (int fd : fillers_)
-            ::close(fd);
-        ::close(listener_);
-    }
-    int port() const { return port_; }
-
-private:
-    int listener_ = -1;
-    int fillers_[3] = {-1, -1, -1};
-    int port_ = 0;
-};
-
 class LanRoad : public StartupTest {
 protected:
     void SetUp() override
@@ -167,6 +134,7 @@ protected:
                        timeoutMs);
     }
 
+    ShortLinkTimings timings;
     AnalyserImage image;
     FakeAnalyser fake;
     const int connectTimeout = CS().connectTimeoutMs;
@@ -349,6 +317,38 @@ TEST_F(LanRoad, CancelWhileConnectingTerminatesAndAnyKeyCancels)
     EXPECT_FALSE(CS().active());
 }
 
+TEST_F(LanRoad, CancelEndsAConnectAtOnceAndSaysTerminatedAlone)
+{
+    PendingListener pending;
+    ASSERT_GT(CS().connectTimeoutMs, 5000);  // the connect would run for seconds
+    connectTo(pending.port());
+    ASSERT_TRUE(waitFor([] { return tcpConnecting == 1; }, 2000));
+
+    frmTCPCon->ButtonCancel->click();
+    EXPECT_TRUE(waitForConnectEnd(500));
+    pump();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Terminated"}));
+    EXPECT_FALSE(CS().active());
+}
+
+TEST_F(LanRoad, AReopenAgainstAClosedPortShowsOneSocketBox)
+{
+    int closedPort;
+    {
+        FakeAnalyser gone;
+        closedPort = gone.port();
+    }
+    CS().host = "127.0.0.1";
+    CS().port = closedPort;
+    linkMode = 2;
+    EXPECT_THROW(tcpOpen(3), platform::SocketError);
+    pump();
+    const auto boxes = sink.boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "WinSock error " + std::to_string(ECONNREFUSED));
+    EXPECT_NE(boxes[1].text.find("\nFailed to connect!"), std::string::npos) << boxes[1].text;
+}
+
 TEST_F(LanRoad, ClosingTheConnectionWindowStopsARunningConnect)
 {
     PendingListener pending;
@@ -419,6 +419,7 @@ protected:
         return n;
     }
 
+    ShortLinkTimings timings;
     AnalyserImage image;
     std::unique_ptr<Pty> pty;
     std::unique_ptr<FakeAnalyser> fake;
@@ -550,7 +551,7 @@ public:
     {
         return real_->read(buf, n, interByteMs, totalMs);
     }
-    int write(const char* buf, int n) override { return real_->write(buf, n); }
+    int write(const char* buf, int n, int timeoutMs) override { return real_->write(buf, n, timeoutMs); }
     void close() override { real_->close(); }
 
 private:

@@ -1,7 +1,9 @@
 #include "analyser_peer.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "link/requests.h"
 #include "link/serial.h"
@@ -50,7 +52,19 @@ AnalyserPeer::~AnalyserPeer()
 void AnalyserPeer::install()
 {
     fillPlausibleImage(vars);
-    link_->setResponder([this](const std::string& raw) { return respond(raw); });
+    link_->setResponder([this](const std::string& raw) {
+        std::string answer = respond(raw);
+        waitOutLateReply();
+        return answer;
+    });
+}
+
+// Outside the peer's lock, so that the test may look at the peer meanwhile.
+void AnalyserPeer::waitOutLateReply()
+{
+    const int ms = lateMs_.exchange(0);
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 void AnalyserPeer::setFault(int code, Fault fault, int statusValue, int after)
@@ -146,6 +160,12 @@ std::string AnalyserPeer::applyFault(int code, const std::string& good)
         return {};
     case Fault::Garbage:
         return "\x01\x02noise without a frame\r\n";
+    case Fault::Delay:
+        lateMs_ = faultMs_.load();
+        return good;
+    case Fault::Vanish:
+        link_->vanishFor(faultMs_);
+        return {};
     }
     return good;
 }

@@ -28,6 +28,8 @@ public:
         Cut,       // the reply stops half way
         Drop,      // no reply at all
         Garbage,   // bytes that are no frame
+        Delay,     // the right reply, faultMs late
+        Vanish,    // no reply: the analyser is gone for faultMs, then back
     };
 
     AnalyserPeer();                         // loopback TCP, ephemeral port
@@ -60,6 +62,8 @@ public:
     // a fault stays until cleared.
     void setFault(int code, Fault fault, int status = -1, int after = 0);
     void clearFaults();
+    // How late a Delay fault answers and how long a Vanish fault stays away.
+    void setFaultMs(int ms) { faultMs_ = ms; }
     // The status that answers a command or the first status of a group write.
     void setCommandStatus(int status) { commandStatus_ = status; }
     // The second status of a group write (the answer to CMD_SAVE); nullopt: none comes.
@@ -84,6 +88,7 @@ private:
     std::string reply(int code, const fakeframes::Lines& fields);
     std::string status(int value) const;
     std::string applyFault(int code, const std::string& good);
+    void waitOutLateReply();
 
     std::unique_ptr<FakeAnalyser> link_;
     const Pty* pty_ = nullptr;
@@ -99,6 +104,8 @@ private:
     int commandStatus_ = 0;
     std::optional<int> saveStatus_ = 0;
     int onlyAtBaud_ = 0;
+    std::atomic<int> faultMs_{0};
+    std::atomic<int> lateMs_{0};  // the delay of the reply being given
 };
 
 // Makes the TCP link of the program lead to the peer and opens it.

@@ -36,7 +36,7 @@ void writeAll(int fd, const char* data, std::size_t size)
 
 }  // namespace
 
-FakeAnalyser::FakeAnalyser()
+void FakeAnalyser::openListener(int port)
 {
     listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listenFd_ < 0)
@@ -46,12 +46,17 @@ FakeAnalyser::FakeAnalyser()
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
     if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listenFd_, 4) != 0)
         throw std::runtime_error("bind or listen failed");
     socklen_t size = sizeof address;
     getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &size);
     port_ = ntohs(address.sin_port);
+}
+
+FakeAnalyser::FakeAnalyser()
+{
+    openListener(0);
 
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -176,6 +181,40 @@ void FakeAnalyser::resetClient()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+void FakeAnalyser::vanishFor(int ms)
+{
+    const auto back = Clock::now() + std::chrono::milliseconds(ms);
+    backAtNs_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(back.time_since_epoch()).count());
+    if (ptyMaster_ < 0) {
+        resetRequested_.store(true);
+        vanishRequested_.store(true);
+    }
+    wake();
+}
+
+bool FakeAnalyser::vanished() const
+{
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+    return now < backAtNs_.load();
+}
+
+// On the serving thread, after a reset: the port closes, and opens again once
+// the time away is over.
+void FakeAnalyser::handleVanish()
+{
+    if (vanishRequested_.exchange(false) && listenFd_ >= 0) {
+        ::close(listenFd_);
+        listenFd_ = -1;
+    }
+    if (listenFd_ < 0 && port_ != 0 && !vanished()) {
+        try {
+            openListener(port_);
+        } catch (const std::runtime_error&) {
+            listenFd_ = -1;  // the port is not free yet: the next round tries again
+        }
+    }
+}
+
 void FakeAnalyser::writePaced(std::string_view bytes)
 {
     int baud;
@@ -246,7 +285,7 @@ void FakeAnalyser::onBytes(const char* data, std::size_t size)
         }
         changed_.notify_all();
         const std::string reply = responder ? responder(frame) : std::string();
-        if (reply.empty())
+        if (reply.empty() || vanished())
             continue;
         if (delay > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(delay));
@@ -268,6 +307,7 @@ void FakeAnalyser::run()
             }
             resetRequested_.store(false);
         }
+        handleVanish();
         pollfd fds[3];
         int count = 0;
         fds[count++] = {wakeRead_, POLLIN, 0};
@@ -278,7 +318,8 @@ void FakeAnalyser::run()
         const int dataAt = dataFd >= 0 ? count : -1;
         if (dataFd >= 0)
             fds[count++] = {dataFd, POLLIN, 0};
-        if (poll(fds, static_cast<nfds_t>(count), 200) < 0) {
+        const int pollMs = listenFd_ < 0 && ptyMaster_ < 0 ? 10 : 200;  // come back on time
+        if (poll(fds, static_cast<nfds_t>(count), pollMs) < 0) {
             if (errno == EINTR)
                 continue;
             return;
@@ -309,7 +350,9 @@ void FakeAnalyser::run()
         if (dataAt >= 0 && fds[dataAt].revents) {
             char buf[4096];
             const ssize_t r = ::read(dataFd, buf, sizeof buf);
-            if (r > 0) {
+            if (r > 0 && ptyMaster_ >= 0 && vanished()) {
+                // Nobody there to hear it.
+            } else if (r > 0) {
                 onBytes(buf, static_cast<std::size_t>(r));
             } else if (ptyMaster_ < 0 && (r == 0 || (errno != EAGAIN && errno != EINTR))) {
                 // The program closed its socket.

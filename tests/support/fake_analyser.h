@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -54,11 +55,19 @@ public:
     bool waitForConnections(int count, int timeoutMs) const;
     void resetClient();
 
+    // The analyser vanishes for ms and comes back: on TCP its connection is
+    // reset and its port refuses until it listens again on the same port; on
+    // a pty what it is sent meanwhile is lost. Callable from a responder.
+    void vanishFor(int ms);
+    bool vanished() const;
+
 private:
     void run();
     void onBytes(const char* data, std::size_t size);
     void writePaced(std::string_view bytes);
     void wake();
+    void openListener(int port);
+    void handleVanish();
 
     int listenFd_ = -1;
     int port_ = 0;
@@ -68,6 +77,8 @@ private:
     int wakeWrite_ = -1;
     std::atomic<bool> stop_{false};
     std::atomic<bool> resetRequested_{false};
+    std::atomic<bool> vanishRequested_{false};
+    std::atomic<std::int64_t> backAtNs_{0};  // steady clock; the analyser is away until then
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;

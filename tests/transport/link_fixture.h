@@ -42,10 +42,10 @@ public:
     {
         return inner_->read(buf, n, interByteMs, totalMs);
     }
-    int write(const char* buf, int n) override
+    int write(const char* buf, int n, int timeoutMs) override
     {
         ++script_.writes;
-        return inner_->write(buf, n);
+        return inner_->write(buf, n, timeoutMs);
     }
     void close() override { inner_->close(); }
 

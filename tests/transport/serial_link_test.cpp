@@ -2,7 +2,9 @@
 // buffer that hands a whole frame to the link in one write.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -285,6 +287,36 @@ TEST_F(LinkTest, WritingWithNoLinkWritesNothingAndEmptiesTheBuffer)
     EXPECT_EQ(outputBuffer.length, 0);
     sendText("also lost");
     EXPECT_EQ(flushOutput(), 1);
+    EXPECT_EQ(outputBuffer.length, 0);
+}
+
+TEST_F(LinkTest, StalledPortGivesUpTheWriteWithinItsBound)
+{
+    // The other side never reads: once the pty's queue is full, a write waits.
+    Pty pty;
+    pty.assignTo(4);
+    ASSERT_EQ(openComPort(3, 115200), 1);
+    const int filler = ::open(pty.slavePath().c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    ASSERT_GE(filler, 0);
+    // The driver moves bytes on in the background: full means full for a while.
+    const std::string block(1024, 'x');
+    for (auto quietSince = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(300);) {
+        if (::write(filler, block.data(), block.size()) > 0)
+            quietSince = std::chrono::steady_clock::now();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::close(filler);
+
+    const std::string text(2000, 'y');
+    const auto start = std::chrono::steady_clock::now();
+    const int written = putOutput(outputBuffer, text.c_str(), 0);
+    const auto took = std::chrono::steady_clock::now() - start;
+    // The frame's time at the line rate, a margin, and slack for a loaded machine.
+    const auto bound = std::chrono::milliseconds(2000 * 10 * 1000 / 115200 + 1000 + 1000);
+    EXPECT_LT(took, bound);
+    EXPECT_LT(written, static_cast<int>(text.size()));
     EXPECT_EQ(outputBuffer.length, 0);
 }
 

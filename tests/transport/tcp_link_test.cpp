@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -15,7 +16,9 @@
 #include "link/serial.h"
 #include "link_fixture.h"
 #include "platform/tcp_socket.h"
+#include "link/requests.h"
 #include "tests/support/fake_analyser.h"
+#include "tests/support/pending_listener.h"
 #include "tests/support/recording_sink.h"
 
 namespace {
@@ -97,16 +100,38 @@ TEST_F(TcpLink, ReplyComesBackIntoTheRing)
     EXPECT_EQ(readAll(3000, STATUS.size()), STATUS);
 }
 
-TEST_F(TcpLink, LongTimeOutWaitsUpToTenSecondsForData)
+TEST_F(TcpLink, LongTimeOutWaitsForDataThatComesLate)
 {
     fake.setResponder([](const std::string&) { return STATUS; });
     fake.setReplyDelay(1500);
     openTcpLink();
     sendRequestFrame();
     const auto start = Clock::now();
-    const int n = readLink(100);
+    const int n = readLink(3000);
     EXPECT_GT(n, 0);
     EXPECT_GE(Clock::now() - start, 1000ms);
+}
+
+TEST_F(TcpLink, EveryWaitEndsAfterItsOwnTime)
+{
+    // A silent analyser: each wait lasts what it asked for, not the socket's 10 s.
+    openTcpLink();
+    struct Case {
+        const char* name;
+        std::function<void()> wait;
+        std::chrono::milliseconds length;
+    };
+    const Case cases[] = {
+        {"read of 100 ms", [] { readLink(100); }, 100ms},
+        {"wait after a save", [] { waitForReply(5000); }, 5000ms},
+    };
+    for (const Case& c : cases) {
+        const auto start = Clock::now();
+        c.wait();
+        const auto took = Clock::now() - start;
+        EXPECT_GE(took, c.length - 10ms) << c.name;
+        EXPECT_LT(took, c.length + 500ms) << c.name;
+    }
 }
 
 TEST_F(TcpLink, ShortTimeOutWaitsOnlyFiveMilliseconds)
@@ -235,10 +260,21 @@ TEST_F(TcpLink, OpenRetriesEverySecondUntilTheAnalyserListens)
     EXPECT_TRUE(tcpOpen(5));
     EXPECT_TRUE(CS().active());
     EXPECT_TRUE(sink.texts().empty());
-    EXPECT_GE(errorCodes.size(), 1u);  // every failed attempt reaches the error hook
+    EXPECT_EQ(errorCodes.size(), 1u);  // further attempts that fail alike go to the trace only
     later.join();
     CS().close();
     ::close(fd);
+}
+
+TEST_F(TcpLink, ReopenAgainstAnAddressThatNeverAnswersKeepsToItsTime)
+{
+    PendingListener silent;
+    CS().port = silent.port();
+    ASSERT_GT(CS().connectTimeoutMs, 3000);  // one attempt alone would outlast the reopen
+    const auto start = Clock::now();
+    EXPECT_THROW(tcpOpen(3), platform::SocketError);
+    EXPECT_LT(Clock::now() - start, 3000ms + 1000ms);
+    EXPECT_FALSE(CS().active());
 }
 
 TEST_F(TcpLink, CloseLinkClosesTheSocket)

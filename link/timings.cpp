@@ -1,0 +1,3 @@
+#include "timings.h"
+
+LinkTimings linkTimings;

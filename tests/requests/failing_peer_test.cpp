@@ -1,0 +1,171 @@
+// An analyser that vanishes, drops, cuts, damages or delays its answers: a
+// failed transaction leaves nothing of its exchange for the next one, and a
+// frame that failed to leave never leaves later.
+#include "request_fixture.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "link/input_ring.h"
+#include "link/protocol.h"
+#include "link/serial.h"
+#include "platform/tcp_socket.h"
+
+namespace {
+
+using Fault = AnalyserPeer::Fault;
+using Clock = std::chrono::steady_clock;
+
+// Shorter than a reopen's time: the program finds the analyser back.
+constexpr int VANISH_MS = 500;
+
+SettingsVars otherSettings(const SettingsVars& from)
+{
+    SettingsVars s = from;
+    fakeframes::fillSample(s, 11);
+    s.mainMode = from.mainMode;
+    return s;
+}
+
+struct FaultCase {
+    const char* name;
+    Fault fault;
+    int faultMs;
+};
+
+using CaseParam = std::tuple<LinkKind, int>;
+
+std::string caseName(const CaseParam& param, const FaultCase* table)
+{
+    return std::string(std::get<0>(param) == LinkKind::Tcp ? "Tcp_" : "Serial_") + table[std::get<1>(param)].name;
+}
+
+class FaultCaseTest : public testing::TestWithParam<CaseParam>, protected PeerLink {
+protected:
+    void SetUp() override { open(std::get<0>(GetParam())); }
+    void TearDown() override { close(); }
+};
+
+// The analyser has gone (the program may or may not have noticed yet) and
+// refuses every connection while the program writes; it comes back before
+// the next transaction.
+class VanishedAnalyser : public testing::TestWithParam<bool>, protected PeerLink {
+protected:
+    void SetUp() override { open(LinkKind::Tcp); }
+    void TearDown() override { close(); }
+};
+
+TEST_P(VanishedAnalyser, SeesOnlyTheNewTransactionsFramesWhenItIsBack)
+{
+    const bool noticed = GetParam();
+    const SettingsVars before = peer->vars.settings;
+    peer->clearRecords();
+    peer->link().vanishFor(60000);
+    ASSERT_TRUE(peer->link().waitForConnections(1, 1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (noticed)
+        CS().close();  // a read has already met the reset
+
+    EXPECT_THROW(putSettings(otherSettings(before)), platform::SocketError);
+    EXPECT_EQ(outputBuffer.length, 0);
+
+    peer->link().vanishFor(0);
+    ReadingsRecord readings{};
+    EXPECT_TRUE(getReadings(readings));
+    EXPECT_EQ(peer->codes(), std::vector<int>{CMD_GET_READINGS});
+    EXPECT_TRUE(sameFields(peer->vars.settings, before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, VanishedAnalyser, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AlreadyNoticed" : "NotYetNoticed");
+                         });
+
+const FaultCase damagedStatuses[] = {
+    {"corrupt", Fault::Corrupt, 0},
+    {"cut", Fault::Cut, 0},
+    {"garbage", Fault::Garbage, 0},
+};
+
+class DamagedFirstStatus : public FaultCaseTest {};
+
+TEST_P(DamagedFirstStatus, LeavesTheNextTransactionsStatusReadClean)
+{
+    // The save's status comes a little after the damaged first one.
+    peer->setFault(CMD_GUARD, damagedStatuses[std::get<1>(GetParam())].fault);
+    peer->setFault(CMD_SAVE, Fault::Delay);
+    peer->setFaultMs(100);
+    EXPECT_FALSE(putGuard(peer->vars.guard));
+    peer->clearFaults();
+
+    LaserStatus status{};
+    EXPECT_TRUE(getLaserStatus(status));
+    EXPECT_TRUE(sendCommand(CMD_CLEAR_ERRLOG));
+    EXPECT_EQ(lastACKstatus, 0);
+    EXPECT_EQ(peer->codes(), (std::vector<int>{CMD_GUARD, CMD_SAVE, CMD_GET_LASERSTATUS, CMD_CLEAR_ERRLOG}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DamagedFirstStatus,
+                         testing::Combine(testing::Values(LinkKind::Tcp, LinkKind::Serial),
+                                          testing::Range(0, static_cast<int>(std::size(damagedStatuses)))),
+                         [](const testing::TestParamInfo<CaseParam>& info) {
+                             return caseName(info.param, damagedStatuses);
+                         });
+
+// A write whose first status meets the fault, then a read of another group.
+const FaultCase writeCases[] = {
+    {"corrupt", Fault::Corrupt, 0},
+    {"cut", Fault::Cut, 0},
+    {"drop", Fault::Drop, 0},
+    {"garbage", Fault::Garbage, 0},
+    {"delay", Fault::Delay, -1},  // later than the frame head's wait
+    {"status", Fault::Status, 0},
+    {"vanish", Fault::Vanish, VANISH_MS},
+};
+
+class WriteUnderFault : public FaultCaseTest {};
+
+TEST_P(WriteUnderFault, AppliesOnceOrNotAtAllAndTheReadAfterItSucceeds)
+{
+    const FaultCase& c = writeCases[std::get<1>(GetParam())];
+    const SettingsVars before = peer->vars.settings;
+    const SettingsVars wanted = otherSettings(before);
+    peer->setFault(CMD_SETTINGS, c.fault, -5);
+    peer->setFaultMs(c.faultMs < 0 ? linkTimings.frameHeadMs + 200 : c.faultMs);
+    peer->clearRecords();
+
+    EXPECT_FALSE(putSettings(wanted));
+    peer->clearFaults();
+    ASSERT_FALSE(peer->link().vanished());
+
+    // The caller's record only changes through the read's own good reply.
+    InstrumentVars mine{};
+    fakeframes::fillSample(mine.guard, 3);
+    EXPECT_TRUE(getGuard(mine.guard));
+    EXPECT_TRUE(sameFields(mine.guard, peer->vars.guard));
+
+    // Nothing of the write arrives late.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::vector<int> codes = peer->codes();
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.back(), CMD_GET_GUARD);
+    int writes = 0;
+    for (const int code : codes)
+        writes += code == CMD_SETTINGS;
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(sameFields(peer->vars.settings, before) || sameFields(peer->vars.settings, wanted));
+    EXPECT_EQ(outputBuffer.length, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WriteUnderFault,
+                         testing::Combine(testing::Values(LinkKind::Tcp, LinkKind::Serial),
+                                          testing::Range(0, static_cast<int>(std::size(writeCases)))),
+                         [](const testing::TestParamInfo<CaseParam>& info) {
+                             return caseName(info.param, writeCases);
+                         });
+
+}  // namespace
