@@ -37,6 +37,7 @@
 #include "service/kx6SettingsVar.h"
 #include "service/kx6mainf.h"
 #include "service/kx6servicemenu.h"
+#include "tests/support/short_timings.h"
 
 namespace {
 
@@ -719,6 +720,9 @@ protected:
         std::filesystem::current_path(previous);
         SettingsEditor::TearDown();
     }
+
+    // A reopen against the vanished analyser lasts seconds, not half a minute.
+    ShortLinkTimings shortTimings;
 
     static std::string trace()
     {
