@@ -195,14 +195,11 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
     ComboBoxMeasureMode->hide();
     ComboBoxMeasureMode->installEventFilter(this);
     onClick(ButtonMeasureMode, [this] { MeasureModeClick(); });
-    onKeyDown(ComboBoxMeasureMode, [this](int key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_Return)
-            return false;
+    onEnter(ComboBoxMeasureMode, [this] {
         ButtonMeasureMode->setFocus();
         // Without a focus change (the window inactive) the commit still happens.
         if (ComboBoxMeasureMode->isVisible())
             MeasureModeExit();
-        return true;
     });
     auto* statusRow = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{Label70, Label2, Label1, Label71, Label35})
@@ -354,12 +351,7 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
     EditUpdatePeriod->setFixedWidth(std::max(40, EditUpdatePeriod->fontMetrics().horizontalAdvance("0000") + 12));
     EditUpdatePeriod->hide();
     EditUpdatePeriod->installEventFilter(this);
-    onKeyDown(EditUpdatePeriod, [this](int key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_Return)
-            return false;
-        EditUpdatePeriodExit();
-        return true;
-    });
+    onEnter(EditUpdatePeriod, [this] { EditUpdatePeriodExit(); });
     // The edit, while shown, takes its width from the button.
     auto* periodRow = new QHBoxLayout;
     periodRow->setSpacing(0);
@@ -766,10 +758,7 @@ void TfrmInstReadText::EditUpdatePeriodExit()
     if (committingPeriod_)
         return;
     committingPeriod_ = true;
-    struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{committingPeriod_};
+    const ScopeExit clear([this] { committingPeriod_ = false; });
 
     const std::string text = fromQ(EditUpdatePeriod->text());
     long v = 0;

@@ -53,26 +53,15 @@ void selectObject(QComboBox* list, int value)
     list->setCurrentIndex(list->findData(value));
 }
 
-int askBox(const char* caption, const std::string& text, platform::BoxIcon icon, platform::BoxButtons buttons)
-{
-    platform::MessageBoxRequest request;
-    request.caption = caption;
-    request.text = text;
-    request.icon = icon;
-    request.buttons = buttons;
-    return platform::showMessageBox(request);
-}
-
-bool askYesNo(const char* text)
-{
-    return askBox(AppCaption.c_str(), text, platform::BoxIcon::None, platform::BoxButtons::YesNo) == platform::BOX_YES;
-}
-
+// The zero/span conversion's report, a question when it asks one.
 bool showConversion(const ZeroSpanConversion& c)
 {
-    return askBox("Alert", c.text, platform::BoxIcon::Warning,
-                  c.ask ? platform::BoxButtons::YesNo : platform::BoxButtons::Ok)
-           == platform::BOX_YES;
+    platform::MessageBoxRequest request;
+    request.caption = "Alert";
+    request.text = c.text;
+    request.icon = platform::BoxIcon::Warning;
+    request.buttons = c.ask ? platform::BoxButtons::YesNo : platform::BoxButtons::Ok;
+    return platform::showMessageBox(request) == platform::BOX_YES;
 }
 
 }  // namespace

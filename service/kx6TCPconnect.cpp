@@ -100,18 +100,10 @@ TfrmTCPCon::TfrmTCPCon(QWidget* parent) : TForm(parent)
 
     onClick(ButtonConnect, [this] { ButtonConnectClick(); });
     onClick(ButtonCancel, [this] { ButtonCancelClick(); });
-    onKeyDown(Edit1, [this](int key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_Return)
-            return false;
-        Edit2->setFocus();
-        return true;
-    });
-    onKeyDown(Edit2, [this](int key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_Return)
-            return false;
+    onEnter(Edit1, [this] { Edit2->setFocus(); });
+    onEnter(Edit2, [this] {
         if (tcpConnecting == 0)
             ButtonConnectClick();
-        return true;
     });
 
     tcpFirstConnect = 1;

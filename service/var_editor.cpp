@@ -190,12 +190,7 @@ bool TVarEditor::FormCloseQuery()
 {
     if (!changed)
         return true;
-    platform::MessageBoxRequest request;
-    request.caption = AppCaption;
-    request.text = closeQuestion;
-    request.icon = platform::BoxIcon::None;
-    request.buttons = platform::BoxButtons::YesNo;
-    const bool yes = platform::showMessageBox(request) == platform::BOX_YES;
+    const bool yes = askYesNo(closeQuestion);
     if (yes)
         ButtonUpdateClick();
     if (!stayOpenWhileChanged)
