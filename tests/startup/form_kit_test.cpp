@@ -11,6 +11,8 @@
 #include <QtTest/qtestspontaneevent.h>
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -302,10 +304,13 @@ namespace {
 
 class SyncProbe : public WorkerThread {
 public:
+    ~SyncProbe() override { Stop(); }
+
     std::atomic<bool> ran{false};
     std::atomic<bool> ranOnWindowThread{false};
     std::atomic<bool> synchronised{false};
     std::atomic<bool> afterSync{false};
+    std::function<void()> inCall;  // runs last inside the synchronised call
 
 protected:
     void Execute() override
@@ -313,10 +318,23 @@ protected:
         synchronised = Synchronize([this] {
             ran = true;
             ranOnWindowThread = QThread::currentThread() == qApp->thread();
+            const auto call = inCall;  // a copy: the call may free the probe
+            if (call)
+                call();
         });
         afterSync = true;
     }
 };
+
+// Runs the window thread's events until done() or about two seconds passed.
+bool serveUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 400 && !done(); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return done();
+}
 
 }  // namespace
 
@@ -346,4 +364,53 @@ TEST(WorkerThread, StopReleasesAThreadWaitingForTheWindowThread)
     EXPECT_FALSE(probe.synchronised);
     QCoreApplication::processEvents();
     EXPECT_FALSE(probe.ran);
+}
+
+TEST(WorkerThread, StopInsideItsOwnSynchronisedCallLeavesTheJoinToTheNextStop)
+{
+    SyncProbe probe;
+    std::optional<bool> stoppedInside;
+    probe.inCall = [&] { stoppedInside = probe.Stop(); };
+    probe.Resume();
+    ASSERT_TRUE(serveUntil([&] { return probe.Finished(); }));
+    EXPECT_EQ(stoppedInside, false);  // the worker waited for this very call: no deadlock
+    EXPECT_TRUE(probe.synchronised);
+    EXPECT_TRUE(probe.Stop());
+}
+
+TEST(WorkerThread, StopFromAnotherThreadWaitsForTheRunningCallAndTheEnd)
+{
+    SyncProbe probe;
+    std::thread other;
+    std::atomic<bool> stopReturned{false};
+    bool stopped = false;
+    bool finishedAtStop = false;
+    probe.inCall = [&] {
+        other = std::thread([&] {
+            stopped = probe.Stop();
+            finishedAtStop = probe.Finished();
+            stopReturned = true;
+        });
+        QThread::msleep(100);
+        EXPECT_FALSE(stopReturned);  // it waits while the call runs
+    };
+    probe.Resume();
+    ASSERT_TRUE(serveUntil([&] { return stopReturned.load(); }));
+    other.join();
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(finishedAtStop);
+    EXPECT_TRUE(probe.synchronised);
+}
+
+TEST(WorkerThreadDeathTest, DestroyedInsideItsOwnSynchronisedCallEndsTheProgramRatherThanLeaveItsThreadRunning)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto* probe = new SyncProbe;
+            probe->inCall = [probe] { delete probe; };
+            probe->Resume();
+            serveUntil([] { return false; });
+        },
+        "destroyed inside its own synchronised call");
 }
