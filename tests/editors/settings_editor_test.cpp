@@ -31,61 +31,57 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        {
-            const auto state = peer->state();
-            SettingsVars& s = state->vars.settings;
-            s.laserDC = 120;
-            s.reductionDC = 30;
-            s.darkDC = 7;
-            s.servoNormal = 11;
-            s.servoZero = 12;
-            s.servoSpan = 13;
-            s.dualPath = 1;
-            s.rampSlope = 2048;
-            s.rampStep = 3;
-            s.rampDelay = 4000000000u;
-            s.darkDelay = 250;
-            s.timerCount = 777;
-            s.rawAvgs = 16;
-            s.laserTempSet = 1.25f;
-            s.serviceTempSet = 1.5f;
-            s.tempSetSlope = 0.125f;
-            s.avLinePosCount = 8;
-            s.peltPumpCorrect = 0.5f;
-            s.Nhwhm = 2.25f;
-            s.foldFactor = 1.5f;
-            s.foldOrder = 4;
-            s.dhSignCorrect = -1;
-            s.mainMode = 3;
-            s.gainMode = 2;
-            s.zeroMode = 1;
-            s.spanMode = 5;
-            s.trackMode = 1;
-            s.setPLC2 = 4;
-            s.setPLC3 = 3;
-            s.PLCoutLimit = 21.5f;
-            s.ZURlinkFmt = 2;
-            s.airPressSensor = 1;
-            s.PLCoutError_mA = 36;
-            s.negativeConc = 0;
-            s.backgrCorrect = 1;
-            s.modulation = {2.5f, 12.5f, 100, 200, 409.5f, 400.25f, 0.0625f};
-            s.serviceFlags = 0x10 | (2 << SERVICE_SYSLOG_LEVEL_SHIFT) | SERVICE_FLAG_PIEZO_TEST_DISABLED;
-            state->vars.guard.maxLaserDC = 150;
-            state->vars.guard.maxLaserTemp = 0.5f;  // the lower voltage
-            state->vars.guard.minLaserTemp = 2.5f;
-            instrumentVars = state->vars;
-            original = state->vars;
-        }
+        const auto state = peer->state();
+        SettingsVars& s = state->vars.settings;
+        s.laserDC = 120;
+        s.reductionDC = 30;
+        s.darkDC = 7;
+        s.servoNormal = 11;
+        s.servoZero = 12;
+        s.servoSpan = 13;
+        s.dualPath = 1;
+        s.rampSlope = 2048;
+        s.rampStep = 3;
+        s.rampDelay = 4000000000u;
+        s.darkDelay = 250;
+        s.timerCount = 777;
+        s.rawAvgs = 16;
+        s.laserTempSet = 1.25f;
+        s.serviceTempSet = 1.5f;
+        s.tempSetSlope = 0.125f;
+        s.avLinePosCount = 8;
+        s.peltPumpCorrect = 0.5f;
+        s.Nhwhm = 2.25f;
+        s.foldFactor = 1.5f;
+        s.foldOrder = 4;
+        s.dhSignCorrect = -1;
+        s.mainMode = 3;
+        s.gainMode = 2;
+        s.zeroMode = 1;
+        s.spanMode = 5;
+        s.trackMode = 1;
+        s.setPLC2 = 4;
+        s.setPLC3 = 3;
+        s.PLCoutLimit = 21.5f;
+        s.ZURlinkFmt = 2;
+        s.airPressSensor = 1;
+        s.PLCoutError_mA = 36;
+        s.negativeConc = 0;
+        s.backgrCorrect = 1;
+        s.modulation = {2.5f, 12.5f, 100, 200, 409.5f, 400.25f, 0.0625f};
+        s.serviceFlags = 0x10 | (2 << SERVICE_SYSLOG_LEVEL_SHIFT) | SERVICE_FLAG_PIEZO_TEST_DISABLED;
+        state->vars.guard.maxLaserDC = 150;
+        state->vars.guard.maxLaserTemp = 0.5f;  // the lower voltage
+        state->vars.guard.minLaserTemp = 2.5f;
+        instrumentVars = state->vars;
+        original = state->vars;
         frmSelCon->AccessMode = 0;
     }
 
     // Both images back to the analyser's first state, for the next case of a table.
     void restart()
     {
-        {
-            peer->state()->vars = original;
-        }
+        peer->state()->vars = original;
         instrumentVars = original;
     }
 
