@@ -17,10 +17,19 @@ struct WorkerThread::SyncCall {
 
 WorkerThread::WorkerThread() = default;
 
+namespace {
+
+bool onWindowThread()
+{
+    return qApp && QThread::currentThread() == qApp->thread();
+}
+
+}  // namespace
+
 WorkerThread::~WorkerThread()
 {
-    if (!Stop() && thread_.joinable())
-        thread_.detach();
+    if (!Stop())
+        qFatal("A worker thread was destroyed inside its own synchronised call or by itself");
 }
 
 void WorkerThread::Resume()
@@ -41,7 +50,7 @@ void WorkerThread::Terminate()
 
 bool WorkerThread::Synchronize(std::function<void()> call)
 {
-    if (qApp && QThread::currentThread() == qApp->thread()) {
+    if (onWindowThread()) {
         guarded(call);
         return true;
     }
@@ -92,14 +101,19 @@ bool WorkerThread::Stop()
     }
     if (sync) {
         std::lock_guard<std::mutex> lock(sync->mutex);
-        if (sync->state == SyncCall::Running)
+        // Running on the window thread while we are on it: we are inside the
+        // call, and the worker waits for it to return.
+        if (sync->state == SyncCall::Running && onWindowThread())
             return false;
         if (sync->state == SyncCall::Waiting) {
             sync->state = SyncCall::Abandoned;
             sync->changed.notify_all();
         }
     }
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
-        thread_.join();
+    if (!thread_.joinable())
+        return true;
+    if (thread_.get_id() == std::this_thread::get_id())
+        return false;
+    thread_.join();
     return true;
 }

@@ -1,5 +1,7 @@
 // A worker thread of the windows: created waiting, started once, asked to
 // terminate, and able to run a call on the window thread and wait for it.
+// Its owner stops and joins it; it is never detached, since a detached thread
+// would go on with an object that has been freed.
 #pragma once
 
 #include <atomic>
@@ -11,7 +13,11 @@
 class WorkerThread {
 public:
     WorkerThread();
-    virtual ~WorkerThread();  // stops the thread (see Stop)
+    // Stops and joins the thread. A derived class calls Stop in its own
+    // destructor, so that Execute never outlives the members it uses. Being
+    // destroyed inside its own synchronised call, where no join can end, is a
+    // fault of the owner: it ends the program.
+    virtual ~WorkerThread();
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
@@ -27,10 +33,11 @@ public:
     // False, with call not run, once the thread is being stopped.
     bool Synchronize(std::function<void()> call);
 
-    // Window thread: asks the thread to terminate, releases a Synchronize that
-    // waits for the window thread without running its call, and waits for the
-    // thread to end. False when it cannot wait: the window thread is itself
-    // inside this thread's synchronised call.
+    // Asks the thread to terminate, releases a Synchronize that waits for the
+    // window thread without running its call, and waits for the thread to end.
+    // False, without waiting, where the wait could never end: on the window
+    // thread inside this thread's own synchronised call (a later Stop, once
+    // the call has returned, joins), or on the worker itself.
     bool Stop();
 
 protected:

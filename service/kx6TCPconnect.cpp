@@ -187,6 +187,11 @@ bool TfrmTCPCon::FormShortCut(int key, Qt::KeyboardModifiers)
     return false;
 }
 
+TConnectTCPThread::~TConnectTCPThread()
+{
+    Stop();
+}
+
 void TConnectTCPThread::Execute()
 {
     Connected = Aborted = Failed = false;

@@ -36,6 +36,8 @@ extern TfrmTCPCon* frmTCPCon;
 
 class TConnectTCPThread : public WorkerThread {
 public:
+    ~TConnectTCPThread() override;  // waits for the connect, so Execute never outlives the flags
+
     bool Connected = false;
     bool Aborted = false;
     bool Failed = false;

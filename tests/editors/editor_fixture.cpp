@@ -16,7 +16,7 @@ void EditorTest::SetUp()
     peer = std::make_unique<AnalyserPeer>();
     openTcpLinkTo(*peer);
     ASSERT_TRUE(CS().active());
-    instrumentVars = peer->vars;
+    instrumentVars = peer->state()->vars;
     AppCaption = " KX6 service ";
     logSettings.textLog.on = 0;
     logSettings.recordLog.on = 0;

@@ -71,13 +71,13 @@ TEST_F(FirmwareGates, EachReleaseGetsItsLimitsListsAndControls)
     for (const Gate& g : GATES) {
         SCOPED_TRACE(g.progVer);
         {
-            std::lock_guard<std::mutex> lock(peer->mutex());
-            std::strcpy(peer->vars.info.progVer, g.progVer);
-            peer->vars.settings.zeroMode = 0;
-            peer->vars.settings.spanMode = 0;
-            peer->vars.settings.PLCoutError_mA = 36;
+            const auto state = peer->state();
+            std::strcpy(state->vars.info.progVer, g.progVer);
+            state->vars.settings.zeroMode = 0;
+            state->vars.settings.spanMode = 0;
+            state->vars.settings.PLCoutError_mA = 36;
         }
-        instrumentVars = peer->vars;
+        instrumentVars = peer->state()->vars;
 
         frmServiceMenu->Button6Click();
         TfrmInfoVar& info = *frmInfoVar;

@@ -27,7 +27,8 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        InfoVars& info = peer->vars.info;
+        const auto state = peer->state();
+        InfoVars& info = state->vars.info;
         info.instSerNo = 4000000000u;  // beyond int32: printed and read as unsigned 32-bit
         std::strcpy(info.passw, "s3cret");
         std::strcpy(info.laserID, "LD 1578nm %s");
@@ -89,7 +90,7 @@ TEST_F(InfoEditor, CalibrationTimeCountsWholeDaysFrom1980WithoutZoneShift)
         {86399, QDate(1980, 1, 1), QTime(23, 59, 59)},
     };
     for (const auto& c : cases) {
-        peer->vars.info.calTime = c.calTime;
+        peer->state()->vars.info.calTime = c.calTime;
         frmInfoVar->ButtonReloadClick();
         EXPECT_EQ(frmInfoVar->DateTimePicker1->date(), c.date) << c.calTime;
         EXPECT_EQ(frmInfoVar->DateTimePicker2->time(), c.time) << c.calTime;
@@ -114,7 +115,7 @@ TEST_F(InfoEditor, UpdateSendsTheEditedGroupAndNotifies)
     EXPECT_TRUE(f.changed);
     EXPECT_EQ(f.CheckBox1->text(), "No");
 
-    InfoVars expected = peer->vars.info;
+    InfoVars expected = peer->state()->vars.info;
     std::strcpy(expected.laserID, "LD-2");
     expected.calTime = 2 * 86400 + 5;
     expected.IP.useDHCP = 0;
@@ -133,11 +134,12 @@ TEST_F(InfoEditor, UpdateSendsTheEditedGroupAndNotifies)
 
 TEST_F(InfoEditor, TheLimitsHoldBackTypingButNeverCutWhatTheAnalyserHolds)
 {
-    InfoVars& info = peer->vars.info;
+    InfoVars info = peer->state()->vars.info;
     std::strcpy(info.progVer, "KX6 firmware #6.1e4");  // 19 characters, limit 16
     std::strcpy(info.laserID, "LD 1578nm batch 0042");
     info.instSerNo = 123456;  // six digits, limit 5
     info.IP.AOportNo = -1000000000;  // eleven characters, limit 10
+    peer->state()->vars.info = info;
     instrumentVars.info = info;
     showEditor();
     TfrmInfoVar& f = *frmInfoVar;

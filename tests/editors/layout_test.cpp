@@ -27,9 +27,9 @@ TEST_P(EditorLayout, NoTextIsCut)
     for (const char* firmware : {"KX6 firmware #6.1f1-6", "KX6 firmware #6.1b2"}) {
         SCOPED_TRACE(firmware);
         {
-            std::lock_guard<std::mutex> lock(peer->mutex());
-            std::strcpy(peer->vars.info.progVer, firmware);
-            peer->vars.info.instSerNo = 4000000000u;
+            const auto state = peer->state();
+            std::strcpy(state->vars.info.progVer, firmware);
+            state->vars.info.instSerNo = 4000000000u;
         }
         std::strcpy(instrumentVars.info.progVer, firmware);
         frmServiceMenu->Button6Click();

@@ -46,7 +46,8 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        SettingsVars& s = peer->vars.settings;
+        const auto state = peer->state();
+        SettingsVars& s = state->vars.settings;
         s.laserDC = 120;
         s.reductionDC = 30;
         s.darkDC = 7;
@@ -84,21 +85,18 @@ protected:
         s.backgrCorrect = 1;
         s.modulation = {2.5f, 12.5f, 100, 200, 409.5f, 400.25f, 0.0625f};
         s.serviceFlags = 0x10 | (2 << SERVICE_SYSLOG_LEVEL_SHIFT) | SERVICE_FLAG_PIEZO_TEST_DISABLED;
-        peer->vars.guard.maxLaserDC = 150;
-        peer->vars.guard.maxLaserTemp = 0.5f;  // the lower voltage
-        peer->vars.guard.minLaserTemp = 2.5f;
-        instrumentVars = peer->vars;
-        original = peer->vars;
+        state->vars.guard.maxLaserDC = 150;
+        state->vars.guard.maxLaserTemp = 0.5f;  // the lower voltage
+        state->vars.guard.minLaserTemp = 2.5f;
+        instrumentVars = state->vars;
+        original = state->vars;
         frmSelCon->AccessMode = 0;
     }
 
     // Both images back to the analyser's first state, for the next case of a table.
     void restart()
     {
-        {
-            std::lock_guard<std::mutex> lock(peer->mutex());
-            peer->vars = original;
-        }
+        peer->state()->vars = original;
         instrumentVars = original;
     }
 
@@ -171,7 +169,7 @@ TEST_F(SettingsEditor, UpdateSendsExactlyTheChangedRecordAndNotifies)
     showEditor();
     f().Edit1->setText("100");
     EXPECT_TRUE(f().changed);
-    SettingsVars expected = peer->vars.settings;
+    SettingsVars expected = peer->state()->vars.settings;
     expected.laserDC = 100;
 
     pressKey(f().Edit1, Qt::Key_F1);
@@ -336,16 +334,16 @@ TEST_F(SettingsEditor, AcceptedTextsAreSentAsTheirFields)
 
 TEST_F(SettingsEditor, ValuesTheListsDoNotOfferAreSentUnchanged)
 {
-    peer->vars.settings.setPLC2 = 9;
-    peer->vars.settings.setPLC3 = 200;
-    peer->vars.settings.zeroMode = 7;
-    peer->vars.settings.spanMode = 99;
+    peer->state()->vars.settings.setPLC2 = 9;
+    peer->state()->vars.settings.setPLC3 = 200;
+    peer->state()->vars.settings.zeroMode = 7;
+    peer->state()->vars.settings.spanMode = 99;
     showEditor();
     EXPECT_EQ(f().ComboBox1->currentIndex(), -1);
     EXPECT_EQ(f().ComboBox2->currentIndex(), -1);
     EXPECT_EQ(f().ComboBoxZeroMode->currentIndex(), -1);
     EXPECT_EQ(f().ComboBoxSpanMode->currentIndex(), -1);
-    const SettingsVars expected = peer->vars.settings;
+    const SettingsVars expected = peer->state()->vars.settings;
     f().ButtonUpdateClick();
     ASSERT_TRUE(sentSettings());
     EXPECT_TRUE(sameFields(*sentSettings(), expected));
@@ -547,10 +545,10 @@ TEST_F(SettingsEditor, YesToTheCloseQuestionWithARefusedValueKeepsTheWindowOnce)
 
 TEST_F(SettingsEditor, ObsoleteModesAreOfferedForConversionFrom61c1)
 {
-    std::strcpy(peer->vars.info.progVer, "KX6 #6.1c1");
-    peer->vars.settings.zeroMode = 0;
-    peer->vars.settings.spanMode = 3;
-    instrumentVars = peer->vars;
+    std::strcpy(peer->state()->vars.info.progVer, "KX6 #6.1c1");
+    peer->state()->vars.settings.zeroMode = 0;
+    peer->state()->vars.settings.spanMode = 3;
+    instrumentVars = peer->state()->vars;
     const char* question =
         "Obsolete combination (ZERO,SPAN) mode = ( NO_ACTION , INLINE_OPENCELL_B )\nfor Eprom version KX6 #6.1c1.\n"
         "Convert to (ZERO,SPAN) mode = ( SUBTRACT_LAST , INLINE_OPENCELL_A )?\nAccept changes?";
@@ -577,8 +575,8 @@ TEST_F(SettingsEditor, ObsoleteModesAreOfferedForConversionFrom61c1)
 
 TEST_F(SettingsEditor, OlderFirmwareGetsItsModesConvertedAndSentOnlyByAnUpdate)
 {
-    std::strcpy(peer->vars.info.progVer, "KX6 #6.1b2");
-    instrumentVars = peer->vars;  // zero 1, span 5
+    std::strcpy(peer->state()->vars.info.progVer, "KX6 #6.1b2");
+    instrumentVars = peer->state()->vars;  // zero 1, span 5
     frmServiceMenu->Button2Click();
     ASSERT_EQ(sink.boxes().size(), 1u);
     EXPECT_EQ(sink.boxes()[0].caption, "Alert");
@@ -647,10 +645,10 @@ TEST_F(SettingsEditor, ModulationCalibrationTakesOnlyTheModulationFields)
 {
     showEditor();
     {
-        std::lock_guard<std::mutex> lock(peer->mutex());
-        peer->vars.settings.modulation.phase = 45.0f;
-        peer->vars.settings.modulation.cos0offset = 321;
-        peer->vars.settings.laserDC = 99;
+        const auto state = peer->state();
+        state->vars.settings.modulation.phase = 45.0f;
+        state->vars.settings.modulation.cos0offset = 321;
+        state->vars.settings.laserDC = 99;
     }
     frmSelCon->NotifyOnOK = 0;  // the calibration's report shows all the same
     f().ButtonDoModCalClick();

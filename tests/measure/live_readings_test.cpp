@@ -25,10 +25,7 @@ protected:
         MeasureTest::SetUp();
         peer = std::make_unique<AnalyserPeer>();
         fillImage(3);
-        {
-            std::lock_guard<std::mutex> lock(peer->mutex());
-            peer->vars = instrumentVars;
-        }
+        peer->state()->vars = instrumentVars;
         openTcpLinkTo(*peer);
         ASSERT_TRUE(CS().active());
     }
@@ -44,8 +41,7 @@ protected:
 
     void setTransmission(float value)
     {
-        std::lock_guard<std::mutex> lock(peer->mutex());
-        peer->vars.readings.transmission = value;
+        peer->state()->vars.readings.transmission = value;
     }
 
     std::unique_ptr<AnalyserPeer> peer;

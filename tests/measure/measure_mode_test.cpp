@@ -49,9 +49,10 @@ protected:
 
     std::optional<int> sentMode() const
     {
-        if (!peer->lastMeasureMode)
+        const auto state = peer->state();
+        if (!state->lastMeasureMode)
             return std::nullopt;
-        return peer->lastMeasureMode->mode;
+        return state->lastMeasureMode->mode;
     }
 
     std::unique_ptr<AnalyserPeer> peer;
@@ -73,9 +74,10 @@ TEST_F(MeasureMode, ChoosingAModeSendsItAndShowsDotsUntilTheAnalyserReportsIt)
     EXPECT_FALSE(w.ComboBoxMeasureMode->isVisible());
     EXPECT_TRUE(w.LabelMeasureMode->isVisible());
 
-    ASSERT_TRUE(peer->lastMeasureMode);
-    EXPECT_EQ(peer->lastMeasureMode->mode, 2);
-    for (float p : peer->lastMeasureMode->params)
+    const std::optional<MeasureModeRecord> sent = peer->state()->lastMeasureMode;
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->mode, 2);
+    for (float p : sent->params)
         EXPECT_EQ(p, -1.0f);
     EXPECT_EQ(w.measureModeSetting, 2);
     EXPECT_EQ(text(w.LabelMeasureMode), ". . .");
@@ -88,7 +90,7 @@ TEST_F(MeasureMode, ChoosingAModeSendsItAndShowsDotsUntilTheAnalyserReportsIt)
     EXPECT_EQ(text(w.LabelMeasureMode), "Span");
 
     // The mode already requested: nothing is sent.
-    peer->lastMeasureMode.reset();
+    peer->state()->lastMeasureMode.reset();
     EXPECT_EQ(w.ChangeMeasureMode(2), 0);
     EXPECT_FALSE(sentMode());
 
@@ -99,7 +101,7 @@ TEST_F(MeasureMode, ChoosingAModeSendsItAndShowsDotsUntilTheAnalyserReportsIt)
 
     // Normal is the setting now: nothing more to restore.
     sink.clear();
-    peer->lastMeasureMode.reset();
+    peer->state()->lastMeasureMode.reset();
     restoreNormalMode();
     EXPECT_TRUE(texts().empty());
     EXPECT_FALSE(sentMode());

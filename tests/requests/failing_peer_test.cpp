@@ -62,7 +62,7 @@ protected:
 TEST_P(VanishedAnalyser, SeesOnlyTheNewTransactionsFramesWhenItIsBack)
 {
     const bool noticed = GetParam();
-    const SettingsVars before = peer->vars.settings;
+    const SettingsVars before = peer->state()->vars.settings;
     peer->clearRecords();
     peer->link().vanishFor(60000);
     ASSERT_TRUE(peer->link().waitForConnections(1, 1000));
@@ -77,7 +77,7 @@ TEST_P(VanishedAnalyser, SeesOnlyTheNewTransactionsFramesWhenItIsBack)
     ReadingsRecord readings{};
     EXPECT_TRUE(getReadings(readings));
     EXPECT_EQ(peer->codes(), std::vector<int>{CMD_GET_READINGS});
-    EXPECT_TRUE(sameFields(peer->vars.settings, before));
+    EXPECT_TRUE(sameFields(peer->state()->vars.settings, before));
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, VanishedAnalyser, testing::Bool(),
@@ -99,7 +99,8 @@ TEST_P(DamagedFirstStatus, LeavesTheNextTransactionsStatusReadClean)
     peer->setFault(CMD_GUARD, damagedStatuses[std::get<1>(GetParam())].fault);
     peer->setFault(CMD_SAVE, Fault::Delay);
     peer->setFaultMs(100);
-    EXPECT_FALSE(putGuard(peer->vars.guard));
+    const GuardVars guard = peer->state()->vars.guard;
+    EXPECT_FALSE(putGuard(guard));
     peer->clearFaults();
 
     LaserStatus status{};
@@ -132,7 +133,7 @@ class WriteUnderFault : public FaultCaseTest {};
 TEST_P(WriteUnderFault, AppliesOnceOrNotAtAllAndTheReadAfterItSucceeds)
 {
     const FaultCase& c = writeCases[std::get<1>(GetParam())];
-    const SettingsVars before = peer->vars.settings;
+    const SettingsVars before = peer->state()->vars.settings;
     const SettingsVars wanted = otherSettings(before);
     peer->setFault(CMD_SETTINGS, c.fault, -5);
     peer->setFaultMs(c.faultMs < 0 ? linkTimings.frameHeadMs + 200 : c.faultMs);
@@ -146,7 +147,7 @@ TEST_P(WriteUnderFault, AppliesOnceOrNotAtAllAndTheReadAfterItSucceeds)
     InstrumentVars mine{};
     fakeframes::fillSample(mine.guard, 3);
     EXPECT_TRUE(getGuard(mine.guard));
-    EXPECT_TRUE(sameFields(mine.guard, peer->vars.guard));
+    EXPECT_TRUE(sameFields(mine.guard, peer->state()->vars.guard));
 
     // Nothing of the write arrives late.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -157,7 +158,8 @@ TEST_P(WriteUnderFault, AppliesOnceOrNotAtAllAndTheReadAfterItSucceeds)
     for (const int code : codes)
         writes += code == CMD_SETTINGS;
     EXPECT_EQ(writes, 1);
-    EXPECT_TRUE(sameFields(peer->vars.settings, before) || sameFields(peer->vars.settings, wanted));
+    const SettingsVars after = peer->state()->vars.settings;
+    EXPECT_TRUE(sameFields(after, before) || sameFields(after, wanted));
     EXPECT_EQ(outputBuffer.length, 0);
 }
 

@@ -105,15 +105,18 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedGetTest,
 TEST_P(FaultTest, WriteWithoutItsSecondStatusFails)
 {
     peer->setSaveStatus(std::nullopt);
-    EXPECT_FALSE(putGuard(peer->vars.guard));
+    // Copies: the peer changes its own image while it takes the write.
+    const GuardVars guard = peer->state()->vars.guard;
+    const ConfigVars config = peer->state()->vars.config;
+    EXPECT_FALSE(putGuard(guard));
     EXPECT_EQ(lastACKstatus, -64);
     peer->setSaveStatus(0);
     peer->setCommandStatus(-3);
-    EXPECT_FALSE(putConfig(peer->vars.config));
+    EXPECT_FALSE(putConfig(config));
     EXPECT_FALSE(sendCommand(CMD_RESET));
     EXPECT_EQ(lastComError(), -3);
     peer->setCommandStatus(0);
-    EXPECT_TRUE(putConfig(peer->vars.config));
+    EXPECT_TRUE(putConfig(config));
     EXPECT_EQ(lastComError(), 0);
 }
 
@@ -127,7 +130,10 @@ TEST_P(FaultTest, AStatusWithoutDigitsIsNoStatus)
     };
     const Case cases[] = {
         {"command", [] { return sendCommand(CMD_RESET); }},
-        {"group write", [this] { return putGuard(peer->vars.guard); }},
+        {"group write", [this] {
+             const GuardVars guard = peer->state()->vars.guard;
+             return putGuard(guard);
+         }},
         {"data command", [this] { return setMeasureMode(MeasureModeRecord{}); }},
     };
     for (const Case& c : cases) {
@@ -157,7 +163,10 @@ TEST_P(FaultTest, ReadAllVariablesMarksEachFailedGroup)
     EXPECT_EQ(readAllVariables(vars), 0x2);
     peer->clearFaults();
 
-    std::snprintf(peer->vars.info.progVer, sizeof peer->vars.info.progVer, "%s", "KX6 #7.0a1");
+    {
+        const auto state = peer->state();
+        std::snprintf(state->vars.info.progVer, sizeof state->vars.info.progVer, "%s", "KX6 #7.0a1");
+    }
     peer->clearRecords();
     EXPECT_EQ(readAllVariables(vars), 0x1);
     EXPECT_EQ(peer->codes(), std::vector<int>{28});

@@ -80,47 +80,51 @@ TEST_P(RequestTest, EmptyRequestsSucceedAndLeaveExactFrames)
 
 TEST_P(RequestTest, GetsDeliverThePeersRecords)
 {
-    peer->errorLog.errorFlags[3] = 1;
-    peer->errorLog.onTime[3] = 485784400u;
-    peer->clock = 485784400u;
-    peer->laserStatus.state = -1;
-    peer->inputs.intData[0] = 0x5;
-    peer->inputs.floatData[2] = 12.5f;
+    {
+        const auto state = peer->state();
+        state->errorLog.errorFlags[3] = 1;
+        state->errorLog.onTime[3] = 485784400u;
+        state->clock = 485784400u;
+        state->laserStatus.state = -1;
+        state->inputs.intData[0] = 0x5;
+        state->inputs.floatData[2] = 12.5f;
+    }
 
     SettingsVars settings{};
     ASSERT_TRUE(getSettings(settings));
-    EXPECT_TRUE(sameFields(settings, peer->vars.settings));
+    EXPECT_TRUE(sameFields(settings, peer->state()->vars.settings));
     GuardVars guard{};
     ASSERT_TRUE(getGuard(guard));
-    EXPECT_TRUE(sameFields(guard, peer->vars.guard));
+    EXPECT_TRUE(sameFields(guard, peer->state()->vars.guard));
     ConfigVars config{};
     ASSERT_TRUE(getConfig(config));
-    EXPECT_TRUE(sameFields(config, peer->vars.config));
+    EXPECT_TRUE(sameFields(config, peer->state()->vars.config));
     InfoVars info{};
     ASSERT_TRUE(getInfo(info));
-    EXPECT_TRUE(sameFields(info, peer->vars.info));
+    EXPECT_TRUE(sameFields(info, peer->state()->vars.info));
     for (int i = 0; i < 3; ++i) {
         GaslineVars gasline{};
         gasline.lineNr = i;
         ASSERT_TRUE(getGasline(gasline));
-        EXPECT_TRUE(sameFields(gasline, peer->vars.gasline[i])) << i;
+        EXPECT_TRUE(sameFields(gasline, peer->state()->vars.gasline[i])) << i;
     }
     ReadingsRecord readings{};
     ASSERT_TRUE(getReadingsSpectrum(readings));
-    EXPECT_EQ(fakeframes::encodeReadings(readings, true), fakeframes::encodeReadings(peer->vars.readings, true));
+    EXPECT_EQ(fakeframes::encodeReadings(readings, true),
+              fakeframes::encodeReadings(peer->state()->vars.readings, true));
     ErrorLogRecord log{};
     ASSERT_TRUE(getErrorLog(log));
-    EXPECT_TRUE(sameFields(log, peer->errorLog));
+    EXPECT_TRUE(sameFields(log, peer->state()->errorLog));
     std::uint32_t clock = 0;
     ASSERT_TRUE(getInstrumentTime(clock));
     EXPECT_EQ(clock, 485784400u);
     float backgr[SPECTRUM_POINTS] = {};
     ASSERT_TRUE(getBackground(backgr));
     for (int i = 0; i < SPECTRUM_POINTS; ++i)
-        EXPECT_FLOAT_EQ(backgr[i], peer->vars.backgr[i]);
+        EXPECT_FLOAT_EQ(backgr[i], peer->state()->vars.backgr[i]);
     InputsOutputs io{};
     ASSERT_TRUE(getInputsOutputs(io));
-    EXPECT_TRUE(sameFields(io, peer->inputs));
+    EXPECT_TRUE(sameFields(io, peer->state()->inputs));
     LaserStatus laser{};
     ASSERT_TRUE(getLaserStatus(laser));
     EXPECT_EQ(laser.state, -1);
@@ -163,35 +167,35 @@ TEST_P(RequestTest, WritesSendTheGroupThenSaveAndTheFieldsArrive)
         EXPECT_TRUE(frames[0].crcOk) << w.name;
         EXPECT_EQ(peer->link().frames()[1], emptyFrame(CMD_SAVE)) << w.name;
     }
-    EXPECT_TRUE(sameFields(peer->vars.settings, changed.settings));
-    EXPECT_TRUE(sameFields(peer->vars.guard, changed.guard));
-    EXPECT_TRUE(sameFields(peer->vars.config, changed.config));
-    EXPECT_TRUE(sameFields(peer->vars.info, changed.info));
-    EXPECT_TRUE(sameFields(peer->vars.gasline[2], changed.gasline[2]));
+    EXPECT_TRUE(sameFields(peer->state()->vars.settings, changed.settings));
+    EXPECT_TRUE(sameFields(peer->state()->vars.guard, changed.guard));
+    EXPECT_TRUE(sameFields(peer->state()->vars.config, changed.config));
+    EXPECT_TRUE(sameFields(peer->state()->vars.info, changed.info));
+    EXPECT_TRUE(sameFields(peer->state()->vars.gasline[2], changed.gasline[2]));
     for (int i = 0; i < SPECTRUM_POINTS; ++i)
-        EXPECT_FLOAT_EQ(peer->vars.backgr[i], changed.backgr[i]);
+        EXPECT_FLOAT_EQ(peer->state()->vars.backgr[i], changed.backgr[i]);
 }
 
 TEST_P(RequestTest, DataCommandsCarryTheirValues)
 {
     CalibrationRequest calibration{1, {1, 0, 2}, {20.5f, 0.0f, 7.25f}};
     ASSERT_TRUE(putCalibration(calibration));
-    ASSERT_TRUE(peer->lastCalibration);
-    EXPECT_TRUE(sameFields(*peer->lastCalibration, calibration));
+    ASSERT_TRUE(peer->state()->lastCalibration);
+    EXPECT_TRUE(sameFields(*peer->state()->lastCalibration, calibration));
 
     InputsOutputs outputs{3, {0, 0, 0, 0}, {4.0f, 12.0f, 20.0f, 0.0f}};
     ASSERT_TRUE(putInputsOutputs(outputs));
-    ASSERT_TRUE(peer->lastOutputs);
-    EXPECT_TRUE(sameFields(*peer->lastOutputs, outputs));
+    ASSERT_TRUE(peer->state()->lastOutputs);
+    EXPECT_TRUE(sameFields(*peer->state()->lastOutputs, outputs));
 
     MeasureModeRecord mode{{-1.0f, -1.0f, -1.0f}, 2};
     ASSERT_TRUE(setMeasureMode(mode));
-    ASSERT_TRUE(peer->lastMeasureMode);
-    EXPECT_EQ(peer->lastMeasureMode->mode, 2);
+    ASSERT_TRUE(peer->state()->lastMeasureMode);
+    EXPECT_EQ(peer->state()->lastMeasureMode->mode, 2);
     EXPECT_EQ(peer->frames().back().fields.back(), "2");
 
     ASSERT_TRUE(setInstrumentTime(123456u));
-    EXPECT_EQ(peer->clock, 123456u);
+    EXPECT_EQ(peer->state()->clock, 123456u);
 
     ASSERT_TRUE(rewindSyslog(-250));
     EXPECT_EQ(peer->link().frames().back(), fakeframes::frame(64, {"-250"}));
@@ -211,19 +215,19 @@ TEST_P(RequestTest, ReadAllVariablesAsksBackToBackAndFillsTheImage)
         {3, {28, 34, 24, 36, 40, 42, 44, 46}},
     };
     for (const auto& c : cases) {
-        peer->vars.settings.mainMode = c.mainMode;
+        peer->state()->vars.settings.mainMode = c.mainMode;
         peer->clearRecords();
         InstrumentVars vars{};
         EXPECT_EQ(readAllVariables(vars), 0) << c.mainMode;
         EXPECT_EQ(peer->codes(), c.codes) << c.mainMode;
-        EXPECT_TRUE(sameFields(vars.info, peer->vars.info));
-        EXPECT_TRUE(sameFields(vars.settings, peer->vars.settings));
-        EXPECT_TRUE(sameFields(vars.guard, peer->vars.guard));
-        EXPECT_TRUE(sameFields(vars.config, peer->vars.config));
+        EXPECT_TRUE(sameFields(vars.info, peer->state()->vars.info));
+        EXPECT_TRUE(sameFields(vars.settings, peer->state()->vars.settings));
+        EXPECT_TRUE(sameFields(vars.guard, peer->state()->vars.guard));
+        EXPECT_TRUE(sameFields(vars.config, peer->state()->vars.config));
         for (int i = 0; i < SPECTRUM_POINTS; ++i)
-            ASSERT_FLOAT_EQ(vars.backgr[i], peer->vars.backgr[i]);
+            ASSERT_FLOAT_EQ(vars.backgr[i], peer->state()->vars.backgr[i]);
         for (int i = 0; i < lineCount(vars.settings); ++i)
-            EXPECT_TRUE(sameFields(vars.gasline[i], peer->vars.gasline[i])) << i;
+            EXPECT_TRUE(sameFields(vars.gasline[i], peer->state()->vars.gasline[i])) << i;
     }
 }
 
@@ -271,27 +275,32 @@ TEST_P(RequestTest, SystemLogIsSavedBlockByBlock)
 {
     const std::string path = testing::TempDir() + "syslog_" + linkName({GetParam(), 0}) + ".txt";
     std::remove(path.c_str());
+    std::vector<std::string> syslog;
     for (int i = 0; i < 25; ++i)
-        peer->syslog.push_back(i == 4 ? "" : "event " + std::to_string(i));
-    peer->syslogBlockLines = 12;
+        syslog.push_back(i == 4 ? "" : "event " + std::to_string(i));
+    peer->state()->syslog = syslog;
+    peer->state()->syslogBlockLines = 12;
     // Blocks of 12, 12 and 1 line: the last one, of 10 lines or fewer, ends the save.
     EXPECT_EQ(saveSyslog(path.c_str()), 25);
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     std::string expected;
-    for (const auto& line : peer->syslog)
+    for (const auto& line : syslog)
         expected += line + "\n";
     EXPECT_EQ(text.str(), expected);
     EXPECT_EQ(peer->codes(), (std::vector<int>{62, 62, 62}));
 
     // A block ended by "<E>>" alone is good; a corrupt one is written but not counted.
     peer->clearRecords();
-    peer->syslogPos = 0;
-    peer->syslogPlainEnd = true;
+    {
+        const auto state = peer->state();
+        state->syslogPos = 0;
+        state->syslogPlainEnd = true;
+    }
     peer->setFault(CMD_GET_SYSLOG, Fault::Corrupt, 0, 1);
     EXPECT_EQ(saveSyslog(path.c_str()), 12);
-    peer->syslogPlainEnd = false;
+    peer->state()->syslogPlainEnd = false;
     EXPECT_EQ(peer->codes(), (std::vector<int>{62, 62}));
 
     peer->clearFaults();

@@ -45,7 +45,7 @@ namespace {
 // frame by frame.
 struct AnalyserImage {
     InstrumentVars vars{};
-    bool silent = false;
+    std::atomic<bool> silent{false};  // set by the test while the fake's thread answers
 
     AnalyserImage()
     {

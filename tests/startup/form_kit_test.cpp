@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -367,10 +369,13 @@ namespace {
 
 class SyncProbe : public WorkerThread {
 public:
+    ~SyncProbe() override { Stop(); }
+
     std::atomic<bool> ran{false};
     std::atomic<bool> ranOnWindowThread{false};
     std::atomic<bool> synchronised{false};
     std::atomic<bool> afterSync{false};
+    std::function<void()> inCall;  // runs last inside the synchronised call
 
 protected:
     void Execute() override
@@ -378,10 +383,23 @@ protected:
         synchronised = Synchronize([this] {
             ran = true;
             ranOnWindowThread = QThread::currentThread() == qApp->thread();
+            const auto call = inCall;  // a copy: the call may free the probe
+            if (call)
+                call();
         });
         afterSync = true;
     }
 };
+
+// Runs the window thread's events until done() or about two seconds passed.
+bool serveUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 400 && !done(); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return done();
+}
 
 }  // namespace
 
@@ -483,4 +501,53 @@ TEST(FormKit, BoxesRaisedByAWorkerOpenOneAfterAnotherInTheirOrder)
     EXPECT_EQ(seen, (std::vector<std::string>{"WinSock error 111", "Connection refused (111)\nFailed to connect!",
                                               "Could not make connection"}));
     EXPECT_FALSE(stacked);
+}
+
+TEST(WorkerThread, StopInsideItsOwnSynchronisedCallLeavesTheJoinToTheNextStop)
+{
+    SyncProbe probe;
+    std::optional<bool> stoppedInside;
+    probe.inCall = [&] { stoppedInside = probe.Stop(); };
+    probe.Resume();
+    ASSERT_TRUE(serveUntil([&] { return probe.Finished(); }));
+    EXPECT_EQ(stoppedInside, false);  // the worker waited for this very call: no deadlock
+    EXPECT_TRUE(probe.synchronised);
+    EXPECT_TRUE(probe.Stop());
+}
+
+TEST(WorkerThread, StopFromAnotherThreadWaitsForTheRunningCallAndTheEnd)
+{
+    SyncProbe probe;
+    std::thread other;
+    std::atomic<bool> stopReturned{false};
+    bool stopped = false;
+    bool finishedAtStop = false;
+    probe.inCall = [&] {
+        other = std::thread([&] {
+            stopped = probe.Stop();
+            finishedAtStop = probe.Finished();
+            stopReturned = true;
+        });
+        QThread::msleep(100);
+        EXPECT_FALSE(stopReturned);  // it waits while the call runs
+    };
+    probe.Resume();
+    ASSERT_TRUE(serveUntil([&] { return stopReturned.load(); }));
+    other.join();
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(finishedAtStop);
+    EXPECT_TRUE(probe.synchronised);
+}
+
+TEST(WorkerThreadDeathTest, DestroyedInsideItsOwnSynchronisedCallEndsTheProgramRatherThanLeaveItsThreadRunning)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto* probe = new SyncProbe;
+            probe->inCall = [probe] { delete probe; };
+            probe->Resume();
+            serveUntil([] { return false; });
+        },
+        "destroyed inside its own synchronised call");
 }

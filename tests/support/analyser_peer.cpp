@@ -46,12 +46,13 @@ AnalyserPeer::AnalyserPeer(const Pty& pty) : link_(std::make_unique<FakeAnalyser
 
 AnalyserPeer::~AnalyserPeer()
 {
-    link_->setResponder(nullptr);
+    // The serving thread may be inside respond(): it ends before the state goes.
+    link_.reset();
 }
 
 void AnalyserPeer::install()
 {
-    fillPlausibleImage(vars);
+    fillPlausibleImage(state_.vars);
     link_->setResponder([this](const std::string& raw) {
         std::string answer = respond(raw);
         waitOutLateReply();
@@ -65,6 +66,24 @@ void AnalyserPeer::waitOutLateReply()
     const int ms = lateMs_.exchange(0);
     if (ms > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void AnalyserPeer::setCommandStatus(int status)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    commandStatus_ = status;
+}
+
+void AnalyserPeer::setSaveStatus(std::optional<int> status)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    saveStatus_ = status;
+}
+
+void AnalyserPeer::answerOnlyAt(int baud)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    onlyAtBaud_ = baud;
 }
 
 void AnalyserPeer::setFault(int code, Fault fault, int statusValue, int after)
@@ -177,23 +196,23 @@ std::string AnalyserPeer::reply(int code, const Lines& f)
     if (isGroupRead(code)) {
         const int r = code + 1;
         switch (code) {
-        case 22: return frame(r, encode(errorLog));
-        case 24: return frame(r, encode(vars.guard));
-        case 28: return frame(r, encode(vars.info));
-        case 30: return frame(r, fakeframes::encodeReadings(vars.readings, false));
-        case 32: return frame(r, fakeframes::encodeReadings(vars.readings, true));
-        case 34: return frame(r, encode(vars.settings));
-        case 36: return frame(r, encode(vars.config));
-        case 38: return frame(r, fakeframes::encodeTime(clock));
+        case 22: return frame(r, encode(state_.errorLog));
+        case 24: return frame(r, encode(state_.vars.guard));
+        case 28: return frame(r, encode(state_.vars.info));
+        case 30: return frame(r, fakeframes::encodeReadings(state_.vars.readings, false));
+        case 32: return frame(r, fakeframes::encodeReadings(state_.vars.readings, true));
+        case 34: return frame(r, encode(state_.vars.settings));
+        case 36: return frame(r, encode(state_.vars.config));
+        case 38: return frame(r, fakeframes::encodeTime(state_.clock));
         case 40: {
             SpectrumPoint points[SPECTRUM_POINTS]{};
             for (int i = 0; i < SPECTRUM_POINTS; ++i)
-                points[i].backgr = vars.backgr[i];
+                points[i].backgr = state_.vars.backgr[i];
             return frame(r, fakeframes::encodeBackground(points));
         }
-        case 42: case 44: case 46: return frame(r, encode(vars.gasline[(code - 42) / 2]));
-        case 52: return frame(r, encode(laserStatus));
-        case 66: return frame(r, encode(inputs));
+        case 42: case 44: case 46: return frame(r, encode(state_.vars.gasline[(code - 42) / 2]));
+        case 52: return frame(r, encode(state_.laserStatus));
+        case 66: return frame(r, encode(state_.inputs));
         }
     }
     // Group writes: the first status; CMD_SAVE brings the second.
@@ -207,59 +226,59 @@ std::string AnalyserPeer::reply(int code, const Lines& f)
     switch (code) {
     case CMD_SAVE:
         return saveStatus_ ? status(*saveStatus_) : std::string();
-    case 25: return write(vars.guard);
-    case 29: return write(vars.info);
-    case 35: return write(vars.settings);
-    case 37: return write(vars.config);
-    case 43: case 45: case 47: return write(vars.gasline[(code - 43) / 2]);
+    case 25: return write(state_.vars.guard);
+    case 29: return write(state_.vars.info);
+    case 35: return write(state_.vars.settings);
+    case 37: return write(state_.vars.config);
+    case 43: case 45: case 47: return write(state_.vars.gasline[(code - 43) / 2]);
     case 41: {
         SpectrumPoint points[SPECTRUM_POINTS]{};
         if (!fakeframes::decodeBackground(f, points).empty())
             return status(-3);
         for (int i = 0; i < SPECTRUM_POINTS; ++i)
-            vars.backgr[i] = points[i].backgr;
+            state_.vars.backgr[i] = points[i].backgr;
         return status(commandStatus_);
     }
     case 39: {
         std::uint32_t t = 0;
         if (!fakeframes::decodeTime(f, t).empty())
             return status(-3);
-        clock = t;
+        state_.clock = t;
         return status(commandStatus_);
     }
     case 19: {
         CalibrationRequest request{};
         if (!fakeframes::decode(f, request).empty())
             return status(-3);
-        lastCalibration = request;
+        state_.lastCalibration = request;
         return status(commandStatus_);
     }
     case 67: {
         InputsOutputs io{};
         if (!fakeframes::decode(f, io).empty())
             return status(-3);
-        lastOutputs = io;
+        state_.lastOutputs = io;
         return status(commandStatus_);
     }
     case 69: {
         MeasureModeRecord mode{};
         if (!fakeframes::decode(f, mode).empty())
             return status(-3);
-        lastMeasureMode = mode;
-        vars.readings.measureMode = mode.mode;
+        state_.lastMeasureMode = mode;
+        state_.vars.readings.measureMode = mode.mode;
         return status(commandStatus_);
     }
     case 64: case 65: case 72:
-        lastIntFrame.clear();
+        state_.lastIntFrame.clear();
         for (std::size_t i = 0; i < f.size(); ++i)
-            lastIntFrame.push_back(intField(f, i));
+            state_.lastIntFrame.push_back(intField(f, i));
         return status(commandStatus_);
     case 62: {
         // One block of the system log: its head, free text lines, the trailer.
         Lines lines;
-        for (int n = 0; n < syslogBlockLines && syslogPos < syslog.size(); ++n)
-            lines.push_back(syslog[syslogPos++]);
-        return syslogPlainEnd ? fakeframes::frameWithTrailer(63, lines, "<E>>") : frame(63, lines);
+        for (int n = 0; n < state_.syslogBlockLines && state_.syslogPos < state_.syslog.size(); ++n)
+            lines.push_back(state_.syslog[state_.syslogPos++]);
+        return state_.syslogPlainEnd ? fakeframes::frameWithTrailer(63, lines, "<E>>") : frame(63, lines);
     }
     default:
         // Plain commands: 11, 13, 14, 15, 16, 17, 18, 61, 70, 71 and anything unknown.

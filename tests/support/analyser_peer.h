@@ -39,24 +39,40 @@ public:
     FakeAnalyser& link() { return *link_; }
     int port() const { return link_->port(); }
 
-    // The peer's own state, free to change between transactions (lock first
-    // when the program may be talking to the peer at the same moment).
-    std::mutex& mutex() { return mutex_; }
-    InstrumentVars vars{};
-    ErrorLogRecord errorLog{};
-    std::uint32_t clock = 0;
-    LaserStatus laserStatus{};
-    InputsOutputs inputs{};
-    std::vector<std::string> syslog;  // free text lines of the system log
-    int syslogBlockLines = 10;        // lines per system-log block
-    std::size_t syslogPos = 0;
-    bool syslogPlainEnd = false;      // end the blocks with "<E>>" alone
+    // The peer's own state. The fake's thread reads and changes it while it
+    // answers, so a test reaches it only through state().
+    struct State {
+        InstrumentVars vars{};
+        ErrorLogRecord errorLog{};
+        std::uint32_t clock = 0;
+        LaserStatus laserStatus{};
+        InputsOutputs inputs{};
+        std::vector<std::string> syslog;  // free text lines of the system log
+        int syslogBlockLines = 10;        // lines per system-log block
+        std::size_t syslogPos = 0;
+        bool syslogPlainEnd = false;      // end the blocks with "<E>>" alone
 
-    // Records of what the program sent.
-    std::optional<CalibrationRequest> lastCalibration;
-    std::optional<InputsOutputs> lastOutputs;
-    std::optional<MeasureModeRecord> lastMeasureMode;
-    std::vector<std::int32_t> lastIntFrame;  // fields of frames 64, 65 and 72
+        // Records of what the program sent.
+        std::optional<CalibrationRequest> lastCalibration;
+        std::optional<InputsOutputs> lastOutputs;
+        std::optional<MeasureModeRecord> lastMeasureMode;
+        std::vector<std::int32_t> lastIntFrame;  // fields of frames 64, 65 and 72
+    };
+
+    // The state under the peer's lock, held while the handle lives: as a
+    // temporary, to the end of the full expression. Never across a request:
+    // the peer could not answer it.
+    class Locked {
+    public:
+        Locked(std::mutex& mutex, State& state) : lock_(mutex), state_(&state) {}
+        State* operator->() const { return state_; }
+        State& operator*() const { return *state_; }
+
+    private:
+        std::unique_lock<std::mutex> lock_;
+        State* state_;
+    };
+    Locked state() { return Locked(mutex_, state_); }
 
     // Misbehaviour, by request code, after `after` good replies to that code;
     // a fault stays until cleared.
@@ -65,13 +81,13 @@ public:
     // How late a Delay fault answers and how long a Vanish fault stays away.
     void setFaultMs(int ms) { faultMs_ = ms; }
     // The status that answers a command or the first status of a group write.
-    void setCommandStatus(int status) { commandStatus_ = status; }
+    void setCommandStatus(int status);
     // The second status of a group write (the answer to CMD_SAVE); nullopt: none comes.
-    void setSaveStatus(std::optional<int> status) { saveStatus_ = status; }
+    void setSaveStatus(std::optional<int> status);
     void setReplyDelay(int ms) { link_->setReplyDelay(ms); }
     void setLineSpeed(int baud) { link_->setLineSpeed(baud); }
     // On a pty: answer only while the program's port runs at this rate (0: any).
-    void answerOnlyAt(int baud) { onlyAtBaud_ = baud; }
+    void answerOnlyAt(int baud);
 
     // Frames received so far, split (frames that did not split are skipped).
     std::vector<fakeframes::Frame> frames() const;
@@ -92,7 +108,9 @@ private:
 
     std::unique_ptr<FakeAnalyser> link_;
     const Pty* pty_ = nullptr;
+    // Guards everything below; the fake's thread holds it while it answers.
     mutable std::mutex mutex_;
+    State state_;
     struct FaultPlan {
         Fault fault;
         int status;
