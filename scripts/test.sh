@@ -15,5 +15,7 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_TSAN=ON -DKX_BUILD_TESTS=ON
 cmake --build build-tsan
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-qt.supp" \
+# Qt is not instrumented: accesses made inside it are left out (see the
+# suppression file), while every access of the program's own code counts.
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$PWD/tests/tsan-qt.supp" \
     ctest --test-dir build-tsan --output-on-failure --no-tests=error -j "$(nproc)" "$@"
