@@ -4,8 +4,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "data/enums.h"
 #include "data/c_locale.h"
+#include "data/enums.h"
 #include "data/file_text.h"
 #include "data/number_scan.h"
 #include "data/settings_file.h"

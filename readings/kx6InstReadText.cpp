@@ -29,19 +29,19 @@
 #include "data/enums.h"
 #include "data/instrument_vars.h"
 #include "data/messages.h"
-#include "readings/kx6ReadThread.h"
+#include "kit/form_layout.h"
+#include "kit/forms.h"
 #include "link/protocol.h"
 #include "link/requests.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
-#include "kit/forms.h"
 #include "readings/kx6InstReadGraph.h"
 #include "readings/kx6InstReadSecHarm.h"
 #include "readings/kx6LogReadings.h"
 #include "readings/kx6MinMaxDlg.h"
+#include "readings/kx6ReadThread.h"
 #include "readings/kx6SelLogVar.h"
 #include "readings/readings_text.h"
-#include "kit/form_layout.h"
 
 TfrmInstReadText* frmInstReadText = nullptr;
 

@@ -10,14 +10,14 @@
 #include <memory>
 
 #include "data/enums.h"
+#include "kit/form_kit.h"
+#include "kit/forms.h"
 #include "link/requests.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
-#include "readings/kx6InstReadText.h"
-#include "kit/form_kit.h"
-#include "kit/forms.h"
 #include "readings/kx6InstReadGraph.h"
+#include "readings/kx6InstReadText.h"
 
 LogSettings logSettings;
 

@@ -37,7 +37,8 @@ xauth -f "$XAUTHORITY" add ":$display" . "$(od -An -N16 -tx1 /dev/urandom | tr -
 Xvfb ":$display" -screen 0 1024x768x24 -auth "$XAUTHORITY" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$display"
-for _ in $(seq 50); do
+# Generous waits: the suite starts this beside many busy test programs.
+for _ in $(seq 100); do
     xwininfo -root >/dev/null 2>&1 && break
     sleep 0.1
 done
@@ -50,7 +51,7 @@ program_pid=$!
 
 name=$(basename "$program")
 shown=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     if xwininfo -root -tree 2>/dev/null | grep -q "\" $name \""; then
         shown=yes
         break

@@ -3,6 +3,14 @@
 #include <QApplication>
 #include <QFrame>
 
+#include "kit/forms.h"
+#include "link/com_queue.h"
+#include "readings/kx6InstReadGraph.h"
+#include "readings/kx6InstReadSecHarm.h"
+#include "readings/kx6InstReadText.h"
+#include "readings/kx6LogReadings.h"
+#include "readings/kx6MinMaxDlg.h"
+#include "readings/kx6SelLogVar.h"
 #include "service/AuxTest.h"
 #include "service/kx6ADControl.h"
 #include "service/kx6About.h"
@@ -11,25 +19,17 @@
 #include "service/kx6FileDownUp.h"
 #include "service/kx6GuardVar.h"
 #include "service/kx6InfoVar.h"
-#include "readings/kx6InstReadGraph.h"
-#include "readings/kx6InstReadSecHarm.h"
-#include "readings/kx6InstReadText.h"
 #include "service/kx6InstrumentControl.h"
 #include "service/kx6LineParams.h"
-#include "readings/kx6LogReadings.h"
 #include "service/kx6MeasureConf.h"
-#include "readings/kx6MinMaxDlg.h"
 #include "service/kx6ModemConnect.h"
 #include "service/kx6Password.h"
 #include "service/kx6ProgressBar.h"
-#include "readings/kx6SelLogVar.h"
 #include "service/kx6SettingsVar.h"
 #include "service/kx6TCPConfig.h"
 #include "service/kx6TCPconnect.h"
 #include "service/kx6mainf.h"
 #include "service/kx6servicemenu.h"
-#include "kit/forms.h"
-#include "link/com_queue.h"
 
 namespace {
 

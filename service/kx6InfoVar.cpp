@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "data/instrument_vars.h"
-#include "service/info_rules.h"
 #include "kit/form_layout.h"
 #include "link/requests.h"
+#include "service/info_rules.h"
 
 TfrmInfoVar* frmInfoVar = nullptr;
 

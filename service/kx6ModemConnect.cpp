@@ -1,9 +1,9 @@
 #include "kx6ModemConnect.h"
 
-#include "service/kx6mainf.h"
 #include "link/input_ring.h"
 #include "link/serial.h"
 #include "platform/clock.h"
+#include "service/kx6mainf.h"
 
 TfrmModemCon* frmModemCon = nullptr;
 std::uint8_t modemOnline = 0;

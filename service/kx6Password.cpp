@@ -12,10 +12,10 @@
 
 #include "data/instrument_vars.h"
 #include "data/messages.h"
+#include "kit/form_layout.h"
 #include "kit/forms.h"
 #include "service/kx6mainf.h"
 #include "service/kx6servicemenu.h"
-#include "kit/form_layout.h"
 
 TfrmPassword* frmPassword = nullptr;
 

@@ -21,14 +21,14 @@
 #include "data/firmware.h"
 #include "data/instrument_vars.h"
 #include "data/messages.h"
-#include "service/kx6CalibrateInstrument.h"
-#include "service/kx6LineParams.h"
+#include "kit/form_layout.h"
+#include "kit/forms.h"
 #include "link/requests.h"
 #include "platform/message_sink.h"
-#include "kit/forms.h"
-#include "kit/form_layout.h"
-#include "service/settings_rules.h"
 #include "readings/kx6ReadThread.h"
+#include "service/kx6CalibrateInstrument.h"
+#include "service/kx6LineParams.h"
+#include "service/settings_rules.h"
 
 TfrmSettingsVar* frmSettingsVar = nullptr;
 

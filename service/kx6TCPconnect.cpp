@@ -16,14 +16,14 @@
 
 #include "data/instrument_vars.h"
 #include "data/messages.h"
-#include "service/kx6Password.h"
-#include "service/kx6mainf.h"
 #include "kit/form_layout.h"
 #include "link/requests.h"
 #include "link/serial.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
 #include "platform/tcp_socket.h"
+#include "service/kx6Password.h"
+#include "service/kx6mainf.h"
 
 TfrmTCPCon* frmTCPCon = nullptr;
 TConnectTCPThread* connectTcpThread = nullptr;

@@ -21,9 +21,6 @@
 #include "data/enums.h"
 #include "data/instrument_vars.h"
 #include "data/settings_file.h"
-#include "service/kx6ModemConnect.h"
-#include "service/kx6Password.h"
-#include "service/kx6TCPconnect.h"
 #include "kit/form_layout.h"
 #include "link/requests.h"
 #include "link/serial.h"
@@ -31,6 +28,9 @@
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
 #include "readings/kx6ReadThread.h"
+#include "service/kx6ModemConnect.h"
+#include "service/kx6Password.h"
+#include "service/kx6TCPconnect.h"
 
 TfrmSelCon* frmSelCon = nullptr;
 std::uint8_t brand = 0;

@@ -11,21 +11,21 @@
 
 #include "data/enums.h"
 #include "data/instrument_vars.h"
+#include "kit/form_layout.h"
+#include "kit/forms.h"
+#include "link/protocol.h"
+#include "link/requests.h"
+#include "link/serial.h"
 #include "service/kx6About.h"
 #include "service/kx6CalibrateInstrument.h"
 #include "service/kx6FileDownUp.h"
 #include "service/kx6GuardVar.h"
 #include "service/kx6InfoVar.h"
-#include "kit/forms.h"
 #include "service/kx6InstrumentControl.h"
 #include "service/kx6LineParams.h"
 #include "service/kx6MeasureConf.h"
 #include "service/kx6SettingsVar.h"
 #include "service/kx6mainf.h"
-#include "kit/form_layout.h"
-#include "link/protocol.h"
-#include "link/requests.h"
-#include "link/serial.h"
 
 TfrmServiceMenu* frmServiceMenu = nullptr;
 

@@ -3,8 +3,8 @@
 
 #include <clocale>
 
-#include "service/app_forms.h"
 #include "kit/form_kit.h"
+#include "service/app_forms.h"
 
 int main(int argc, char** argv)
 {

@@ -17,8 +17,8 @@
 #include "data/instrument_vars.h"
 #include "data/messages.h"
 #include "kit/forms.h"
-#include "service/kx6mainf.h"
 #include "platform/message_sink.h"
+#include "service/kx6mainf.h"
 
 std::function<void(TForm* sender)> spectrumWindowReload;
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "kit/form_kit.h"
 #include "data/enums.h"
+#include "kit/form_kit.h"
 #include "service/var_editor_rules.h"
 
 class QCheckBox;

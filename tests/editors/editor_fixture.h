@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/startup_fixture.h"
 #include "tests/support/analyser_peer.h"
+#include "tests/support/startup_fixture.h"
 
 class EditorTest : public StartupTest {
 protected:

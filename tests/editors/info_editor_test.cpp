@@ -14,8 +14,8 @@
 
 #include "data/instrument_vars.h"
 #include "link/requests.h"
-#include "service/kx6InfoVar.h"
 #include "readings/kx6InstReadSecHarm.h"
+#include "service/kx6InfoVar.h"
 #include "service/kx6SettingsVar.h"
 #include "service/kx6mainf.h"
 #include "service/kx6servicemenu.h"

@@ -16,8 +16,8 @@
 
 #include "platform/message_sink.h"
 #include "platform/registry.h"
-#include "tests/support/recording_sink.h"
 #include "scheduler_fixture.h"
+#include "tests/support/recording_sink.h"
 
 using Times = std::vector<std::int64_t>;
 

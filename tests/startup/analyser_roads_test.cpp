@@ -26,8 +26,8 @@
 #include "platform/registry.h"
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
-#include "readings/kx6ReadThread.h"
 #include "readings/kx6InstReadText.h"
+#include "readings/kx6ReadThread.h"
 #include "service/kx6ModemConnect.h"
 #include "service/kx6Password.h"
 #include "service/kx6TCPconnect.h"
@@ -36,8 +36,8 @@
 #include "tests/support/fake_analyser.h"
 #include "tests/support/fake_frames.h"
 #include "tests/support/pending_listener.h"
-#include "tests/support/short_timings.h"
 #include "tests/support/pty.h"
+#include "tests/support/short_timings.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <unistd.h>
 
 #include "link/input_ring.h"
+#include "link/requests.h"
 #include "link/serial.h"
 #include "link_fixture.h"
 #include "platform/tcp_socket.h"
-#include "link/requests.h"
 #include "tests/support/fake_analyser.h"
 #include "tests/support/pending_listener.h"
 #include "tests/support/recording_sink.h"
