@@ -250,6 +250,8 @@ void TfrmLineParam::LoadGasline()
     }
     closeQuestion = gasLineCloseQuestion(Tag);
     GaslineVars& g = instrumentVars.gasline[Tag];
+    // The record's line number selects the frames; record Tag is line Tag.
+    g.lineNr = Tag;
     reportGet(getGasline(g), "Could not get gasline variables.\nTransmission failed.");
 
     const int mainMode = instrumentVars.settings.mainMode;
