@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +27,8 @@
 #include "service/kx6LineParams.h"
 #include "service/kx6mainf.h"
 #include "service/kx6servicemenu.h"
+#include "tests/support/clipped_texts.h"
+#include "tests/support/font_scale.h"
 
 namespace {
 
@@ -151,12 +154,15 @@ TEST_F(GaslineEditor, UpdateSendsExactlyTheLineAndNotifies)
     f().Edit10->setText("3");
     f().EditPar[4]->setText("-2E-3");
     EXPECT_TRUE(f().changed);
+    pressKey(f().Edit10, Qt::Key_F1);
     GaslineVars expected = analyserLine(1);
     expected.gasAlarm1 = 7.5f;
     expected.maxLinePosDev = 3;
     expected.compPar[4] = -2e-3f;
 
-    EXPECT_TRUE(sameFields(uploaded(1), expected));
+    EXPECT_EQ(sentCodes(), (std::vector<int>{CMD_GASLINE0 + 2, CMD_SAVE}));
+    ASSERT_TRUE(sentGasline(1));
+    EXPECT_TRUE(sameFields(*sentGasline(1), expected));
     EXPECT_TRUE(sameFields(analyserLine(1), expected));
     EXPECT_EQ(texts(), std::vector<std::string>{"Gasline parameters updated successfully"});
     EXPECT_FALSE(f().changed);
@@ -264,6 +270,15 @@ TEST_F(GaslineEditor, AFormatOtherThanAFloatConversionIsWarnedAboutAndNeverUsedT
             EXPECT_TRUE(sink.boxes().empty()) << c.format;
         }
         EXPECT_EQ(f().Edit1->text().toStdString(), c.format);
+    }
+    // Leaving the field checks it; a box or another window taking the focus does not.
+    for (const auto& [reason, warned] : {std::pair{Qt::TabFocusReason, true}, std::pair{Qt::MouseFocusReason, true},
+                                         std::pair{Qt::ActiveWindowFocusReason, false},
+                                         std::pair{Qt::PopupFocusReason, false}}) {
+        sink.clear();
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QCoreApplication::sendEvent(f().Edit1, &out);
+        EXPECT_EQ(sink.boxes().size(), warned ? 1u : 0u) << reason;
     }
     clearSent();
     EXPECT_STREQ(uploaded(1).concFmt, "8.3f");
@@ -484,3 +499,39 @@ TEST_F(GaslineEditor, CalculatorFollowsItsInputsAndTheParametersButOnlyParameter
     EXPECT_EQ(f().Label45->text(), "4.000");  // q = 2, p = 2 x 2 - 1 = 3
     EXPECT_FALSE(f().changed);
 }
+
+namespace {
+
+class GaslineEditorLayout : public GaslineEditor, public ::testing::WithParamInterface<double> {};
+
+}  // namespace
+
+TEST_P(GaslineEditorLayout, NoTextIsCut)
+{
+    const ScaledFont font(GetParam());
+    recreateForms();
+    frmSelCon->AccessMode = 0;
+    const struct {
+        int gas, unit;
+    } lines[] = {{GAS_H2O, 24}, {13, 14}, {12, 11}};
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.gas);
+        {
+            const auto state = peer->state();
+            state->vars.info.instSerNo = 4000000000u;
+            state->vars.gasline[1].gasType = static_cast<byte>(line.gas);
+            state->vars.gasline[1].gasUnit = static_cast<byte>(line.unit);
+            state->vars.gasline[1].gasAlarm1 = -1.2345e-30f;
+        }
+        showLine(1);
+        for (int page = 0; page < f().PageControl1->count(); ++page) {
+            f().PageControl1->setCurrentIndex(page);
+            EXPECT_EQ(clippedTexts(frmLineParam), QStringList{}) << "page " << page + 1;
+        }
+        f().changed = false;
+        f().Close();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, GaslineEditorLayout, ::testing::Values(1.0, 1.6),
+                         [](const auto& info) { return info.param == 1.0 ? "Usual" : "Larger"; });
