@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "data/assign.h"
 #include "data/enums.h"
 #include "readings/readings_text.h"
 #include "service/var_editor_rules.h"
@@ -35,20 +34,6 @@ const MolarMass* findMolarMass(int gasType)
 CodeItem unitItem(int code, const char* suffix = "")
 {
     return {code, valueToName(code, unitNames) + std::string(suffix)};
-}
-
-float floatOf(const std::string& text)
-{
-    float value = 0;
-    assignFloat(value, text);
-    return value;
-}
-
-int intOf(const std::string& text)
-{
-    int value = 0;
-    assignInt(value, text);
-    return value;
 }
 
 std::string trimmed(const std::string& text)

@@ -2,8 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,7 +14,6 @@
 
 #include <string>
 
-#include "data/assign.h"
 #include "data/enums.h"
 #include "data/firmware.h"
 #include "data/instrument_vars.h"
@@ -114,7 +111,7 @@ TfrmLineParam::TfrmLineParam(QWidget* parent) : TVarEditor("&Reload parameters",
     row(label("Unit"), ComboBoxGasUnit);
     Edit1 = edit();
     Edit1->setMaxLength(16);
-    Edit1->installEventFilter(this);
+    onFieldExit(Edit1, [this] { Edit1Exit(); });
     row(label("Output format"), Edit1);
     row(PanelAlarm1 = label("Gas conc. alarm level 1 (Relay 3)"), EditAlarm1 = edit(), LabelUnitAlarm1 = label(""));
     row(PanelAlarm2 = label("Gas conc. alarm level 2 (Relay 4)"), EditAlarm2 = edit(), LabelUnitAlarm2 = label(""));
@@ -196,18 +193,6 @@ TfrmLineParam::TfrmLineParam(QWidget* parent) : TVarEditor("&Reload parameters",
     layout->addWidget(PageControl1);
     layout->addLayout(buttonRow());
     layOutAtLeast(this, layout, QSize(434, 532));
-}
-
-bool TfrmLineParam::eventFilter(QObject* watched, QEvent* event)
-{
-    // Leaving the field for another control of this window; a box or another
-    // window taking the focus is no exit.
-    if (watched == Edit1 && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            guarded([this] { Edit1Exit(); });
-    }
-    return TVarEditor::eventFilter(watched, event);
 }
 
 void TfrmLineParam::FormShow()
@@ -403,17 +388,13 @@ void TfrmLineParam::ComboBoxRTFUnitChange()
 
 void TfrmLineParam::Edit5Change()
 {
-    float value = 0;
-    assignFloat(value, editText(Edit5));
-    flangeConcBase = value / rtfUnitFactor();
+    flangeConcBase = floatOf(editText(Edit5)) / rtfUnitFactor();
     changed = true;
 }
 
 void TfrmLineParam::Edit6Change()
 {
-    float value = 0;
-    assignFloat(value, editText(Edit6));
-    rtConcBase = value / rtfUnitFactor();
+    rtConcBase = floatOf(editText(Edit6)) / rtfUnitFactor();
     changed = true;
 }
 

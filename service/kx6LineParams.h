@@ -82,7 +82,6 @@ public:
 
 protected:
     void FormShow() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool lineInRange() const { return Tag >= 0 && Tag <= 2; }

@@ -81,6 +81,10 @@ protected:
     void watch(QComboBox* list);
     void watch(QDateTimeEdit* edit);
 
+    // Runs handler (inside the guard) when the edit loses the focus to another
+    // control of this window; a box or another window taking it is no exit.
+    void onFieldExit(QLineEdit* edit, std::function<void()> handler);
+
     // The get's result: Alert with the message when it failed.
     static void reportGet(bool ok, const char* failure);
     // The put's result: Notify or Alert; returns ok.

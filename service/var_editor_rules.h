@@ -22,5 +22,9 @@ std::string fieldText(const char (&field)[N])
     return std::string(field, strnlen(field, N));
 }
 
+// The number of an edit's text by the text-to-value rules (empty or no number gives 0).
+int intOf(const std::string& text);
+float floatOf(const std::string& text);
+
 // "'name' must be in the range [lo-hi]" when value is outside, else empty.
 std::string rangeRefusal(int value, int lo, int hi, const char* name);

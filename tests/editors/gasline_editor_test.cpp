@@ -2,6 +2,7 @@
 // line, every check, the unit choice, the concentration units and format,
 // the harmonic-saturation bits, the caption and the close question.
 #include "editor_fixture.h"
+#include "gasline_sample.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr int GAS_SO2 = 8;
 constexpr int GAS_CO = 5;
 
 class GaslineEditor : public EditorTest {
@@ -47,26 +47,7 @@ protected:
             v.settings.foldFactor = 1.5f;
             v.guard.lowSignalLevel = 0.1f;
             v.guard.lwThreshold = 0.2f;
-            GaslineVars& g = v.gasline[1];
-            g.gasType = GAS_SO2;
-            g.gasUnit = 3;  // ppm
-            std::snprintf(g.concFmt, sizeof g.concFmt, "%s", "%6.2f");
-            g.gasAlarm1 = 12.345678f;
-            g.gasAlarm2 = 0.5f;
-            g.gasAt4mA = 1.5f;
-            g.gasAt20mA = 250.0f;
-            g.minLinePos = 10;
-            g.maxLinePos = 50;
-            g.refLinePosSet = 31.25f;
-            g.maxLinePosDev = 2.5f;
-            g.flangeConc = 1.0f;
-            g.rtConc = 4.0f;
-            g.calibrationConst = 1.25f;
-            g.ratioOffset = 0.125f;
-            g.flags = 0x80 | (1 << GASLINE_HSAT_SHIFT);
-            g.lineNrSpan = 2;
-            for (int i = 0; i < 24; ++i)
-                g.compPar[i] = 0.25f * i;
+            v.gasline[1] = sampleGasline();
             instrumentVars = v;
         }
         frmSelCon->AccessMode = 0;
@@ -329,7 +310,7 @@ TEST_F(GaslineEditor, UnitListFollowsTheFirmwareAndTheLoadedGasOnly)
     } cases[] = {
         {"KX6 firmware #6.1b1", GAS_H2O, 14, "K (Kelvin)", false},
         {"KX6 firmware #6.1b2", GAS_H2O, 23, "DP(F) (Dewpoint)", false},
-        {"KX6 firmware #6.1e1", GAS_SO2, 20, "K (Kelvin)", true},
+        {"KX6 firmware #6.1e1", 8, 20, "K (Kelvin)", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.progVer);

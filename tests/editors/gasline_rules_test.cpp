@@ -13,6 +13,8 @@
 #include "data/instrument_vars.h"
 #include "service/gasline_rules.h"
 
+#include "gasline_sample.h"
+
 namespace {
 
 std::vector<int> codesOf(const std::vector<CodeItem>& items)
@@ -236,27 +238,14 @@ TEST(GaslineRules, LineNumbersAsThePopUpsShowThem)
 
 namespace {
 
+// Values that the texts round.
 GaslineVars sampleLine()
 {
-    GaslineVars g{};
-    g.lineNr = 1;
-    g.gasType = 8;
-    g.gasUnit = 3;
-    std::snprintf(g.concFmt, sizeof g.concFmt, "%s", "%6.2f");
-    g.gasAlarm1 = 12.345678f;
-    g.gasAlarm2 = 0.5f;
-    g.gasAt4mA = 1.5f;
-    g.gasAt20mA = 250.0f;
-    g.minLinePos = 10;
-    g.maxLinePos = 50;
+    GaslineVars g = sampleGasline();
     g.refLinePosSet = 31.456f;
-    g.maxLinePosDev = 2.5f;
     g.calibrationConst = 1.234567f;
     g.ratioOffset = 0.12345f;
-    g.flags = 0x80 | GASLINE_FLAG_LWIDTH_CORRECT | (1 << GASLINE_HSAT_SHIFT);
-    g.lineNrSpan = 2;
-    g.flangeConc = 0.25f;
-    g.rtConc = 4.0f;
+    g.flags |= GASLINE_FLAG_LWIDTH_CORRECT;
     for (int i = 0; i < 24; ++i)
         g.compPar[i] = 0.5f * i - 1;
     g.compPar[23] = 1.5e-7f;
