@@ -59,12 +59,12 @@ void selectCode(QComboBox* list, int code)
     list->setCurrentIndex(index);
 }
 
-void showBox(const char* caption, const char* text)
+void showBox(const char* caption, const char* text, platform::BoxIcon icon)
 {
     platform::MessageBoxRequest request;
     request.caption = caption;
     request.text = text;
-    request.icon = platform::BoxIcon::Warning;
+    request.icon = icon;
     platform::showMessageBox(request);
 }
 
@@ -207,7 +207,7 @@ void TfrmLineParam::FormShow()
 
 void TfrmLineParam::refuseLine()
 {
-    showBox("Error", "Invalid line number");
+    showBox("Error", "Invalid line number", platform::BoxIcon::Error);
     changed = false;
     Close();
 }
@@ -364,7 +364,7 @@ void TfrmLineParam::ComboBoxGasUnitChange()
 void TfrmLineParam::Edit1Exit()
 {
     if (!concFormatAccepted(editText(Edit1)))
-        showBox("Warning!", "Format should look like '%X.Yf'");
+        showBox("Warning!", "Format should look like '%X.Yf'", platform::BoxIcon::Warning);
 }
 
 float TfrmLineParam::rtfUnitFactor() const
