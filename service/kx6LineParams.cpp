@@ -127,7 +127,8 @@ TfrmLineParam::TfrmLineParam(QWidget* parent) : TVarEditor("&Reload parameters",
     ComboBoxRTFUnit->setCurrentIndex(ComboBoxRTFUnit->findData(RTF_UNIT_G_NM3));
     connect(ComboBoxRTFUnit, &QComboBox::activated, this, [this] { guarded([this] { ComboBoxRTFUnitChange(); }); });
     row(label("Gas concentration in flanges"), Edit5, ComboBoxRTFUnit);
-    row(label("Gas concentration in RU && TU"), Edit6);
+    // A label without a buddy shows "&" as it is.
+    row(label("Gas concentration in RU & TU"), Edit6);
 
     Edit7 = edit();
     Edit7->setMaxLength(3);

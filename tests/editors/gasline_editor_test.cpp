@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <QTabWidget>
 
 #include <cstdio>
@@ -124,6 +125,10 @@ TEST_F(GaslineEditor, ShowingGetsTheLineAndFillsEveryField)
     // At 1.013 bar and 296 K the pressure and temperature terms are 0.
     EXPECT_EQ(w.Label45->text(), "1.000");
     EXPECT_TRUE(w.PageControl1->isTabVisible(1));
+    QStringList captions;
+    for (const QLabel* label : w.findChildren<QLabel*>())
+        captions << label->text();
+    EXPECT_TRUE(captions.contains("Gas concentration in RU & TU")) << captions.join('|').toStdString();
     EXPECT_FALSE(w.changed);
     EXPECT_TRUE(texts().empty());
 }
