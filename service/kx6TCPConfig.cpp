@@ -113,6 +113,7 @@ TfrmTCPConfig::TfrmTCPConfig(QWidget* parent) : TVarEditor("&Reload variables", 
     add(Label13, Panel6);
     add(Label14, CheckBox1);
     grid->setColumnStretch(1, 1);
+    grid->setRowStretch(row, 1);  // the rows stay together when the window grows
 
     auto* layout = new QVBoxLayout;
     layout->addWidget(Bevel1);

@@ -16,6 +16,8 @@
 #include "data/instrument_vars.h"
 #include "link/requests.h"
 #include "service/kx6TCPConfig.h"
+#include "tests/support/clipped_texts.h"
+#include "tests/support/font_scale.h"
 
 namespace {
 
@@ -324,4 +326,15 @@ TEST_F(TcpConfigEditor, FailuresAlertAndTheCloseQuestionUploadsAndCloses)
     EXPECT_EQ(texts(), (std::vector<std::string>{"Upload changes to instrument?", "TCP/IP variables updated successfully"}));
     EXPECT_EQ(sentCodes(), upload);
     EXPECT_STREQ(analyserInfo().IP.address, "192.168.9.5");
+}
+
+TEST_F(TcpConfigEditor, NoTextIsCutAtTheUsualOrALargerFont)
+{
+    for (double scale : {1.0, 1.6}) {
+        SCOPED_TRACE(scale);
+        const ScaledFont font(scale);
+        recreateForms();
+        showEditor();  // "Yes" in the DHCP box, wider than its design "No"
+        EXPECT_EQ(clippedTexts(frmTCPConfig), QStringList{});
+    }
 }
