@@ -1,6 +1,7 @@
 #include "kx6TCPConfig.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,20 +25,18 @@ namespace {
 
 // Four octet edits separated by "." labels; the edits are narrow, as they hold
 // three digits.
-QWidget* addressPanel(QWidget* parent, std::array<QLineEdit*, 4>& edits, std::array<QLabel*, 3>& dots)
+QWidget* addressPanel(QWidget* parent, const std::array<QLineEdit**, 4>& edits)
 {
     auto* panel = new QWidget(parent);
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0) {
-            dots[i - 1] = new QLabel(QStringLiteral("."), panel);
-            row->addWidget(dots[i - 1]);
-        }
-        edits[i] = new QLineEdit(QStringLiteral("0"), panel);
-        const int digits = edits[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000"));
-        edits[i]->setFixedWidth(digits + edits[i]->fontMetrics().height());
-        row->addWidget(edits[i]);
+    for (QLineEdit** edit : edits) {
+        if (edit != edits[0])
+            row->addWidget(new QLabel(QStringLiteral("."), panel));
+        *edit = new QLineEdit(QStringLiteral("0"), panel);
+        const QFontMetrics metrics = (*edit)->fontMetrics();
+        (*edit)->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("0000")) + metrics.height());
+        row->addWidget(*edit);
     }
     row->addStretch();
     return panel;
@@ -65,29 +64,23 @@ TfrmTCPConfig::TfrmTCPConfig(QWidget* parent) : TVarEditor("&Reload variables", 
     setTypingLimit(Edit0, MODEM_STRING_LENGTH);
     ButtonModemDefault = new QPushButton(QStringLiteral("Set default"), this);
 
-    std::array<QLabel*, 3> dots[ADDRESS_ROWS];
     Label9 = new QLabel(QStringLiteral("IP address (e.g. 192.168.1.5)"), this);
-    Panel1 = addressPanel(this, octets_[ROW_ADDRESS], dots[ROW_ADDRESS]);
+    Panel1 = addressPanel(this, {&Edit1, &Edit2, &Edit3, &Edit4});
     Label10 = new QLabel(QStringLiteral("IP netmask (e.g. 255.255.255.0)"), this);
-    Panel4 = addressPanel(this, octets_[ROW_NETMASK], dots[ROW_NETMASK]);
+    Panel4 = addressPanel(this, {&Edit5, &Edit6, &Edit7, &Edit8});
     Label11 = new QLabel(QStringLiteral("Port number (default: 5001)"), this);
     Edit9 = new QLineEdit(this);
     setTypingLimit(Edit9, PORT_LENGTH);
     Label12 = new QLabel(QStringLiteral("Gateway IP address (not required)"), this);
-    Panel5 = addressPanel(this, octets_[ROW_GATEWAY], dots[ROW_GATEWAY]);
+    Panel5 = addressPanel(this, {&Edit10, &Edit11, &Edit12, &Edit13});
     Label13 = new QLabel(QStringLiteral("DHCP address (not required)"), this);
-    Panel6 = addressPanel(this, octets_[ROW_DHCP], dots[ROW_DHCP]);
+    Panel6 = addressPanel(this, {&Edit14, &Edit15, &Edit16, &Edit17});
     Label14 = new QLabel(QStringLiteral("Use DHCP"), this);
     CheckBox1 = new QCheckBox(QStringLiteral("No"), this);
-
-    Edit1 = octets_[ROW_ADDRESS][0], Edit2 = octets_[ROW_ADDRESS][1];
-    Edit3 = octets_[ROW_ADDRESS][2], Edit4 = octets_[ROW_ADDRESS][3];
-    Edit5 = octets_[ROW_NETMASK][0], Edit6 = octets_[ROW_NETMASK][1];
-    Edit7 = octets_[ROW_NETMASK][2], Edit8 = octets_[ROW_NETMASK][3];
-    Edit10 = octets_[ROW_GATEWAY][0], Edit11 = octets_[ROW_GATEWAY][1];
-    Edit12 = octets_[ROW_GATEWAY][2], Edit13 = octets_[ROW_GATEWAY][3];
-    Edit14 = octets_[ROW_DHCP][0], Edit15 = octets_[ROW_DHCP][1];
-    Edit16 = octets_[ROW_DHCP][2], Edit17 = octets_[ROW_DHCP][3];
+    octets_ = {{{Edit1, Edit2, Edit3, Edit4},
+                {Edit5, Edit6, Edit7, Edit8},
+                {Edit10, Edit11, Edit12, Edit13},
+                {Edit14, Edit15, Edit16, Edit17}}};
     // Shown, never edited here: they go back as read.
     for (QWidget* w : {static_cast<QWidget*>(Label13), Panel6, static_cast<QWidget*>(Label14),
                        static_cast<QWidget*>(CheckBox1)})
