@@ -2,6 +2,7 @@
 // group, the refusals that send nothing, and the close question after one.
 #include "editor_fixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
@@ -73,6 +74,16 @@ TEST_F(GuardEditor, ShowingGetsTheGroupAndFillsEveryField)
     EXPECT_EQ(shown, (QStringList{"2.5", "0.75", "-10", "55", "22.5", "1.25", "200", "7", "1E-05", "0.5", "100"}));
     EXPECT_FALSE(f.changed);
     EXPECT_TRUE(texts().empty());
+
+    QStringList captions;
+    for (const QLabel* label : f.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        captions << label->text();
+    EXPECT_EQ(captions, (QStringList{"Min laser temperature (V)", "Max laser temperature (V)",
+                                     QString::fromUtf8("Min box temperature (\u00b0C)"),
+                                     QString::fromUtf8("Max box temperature (\u00b0C)"), "Min supply voltage (V)",
+                                     "Max peltier pump rate (A)", "Max laser DC       [0-255]",
+                                     "Min direct signal  [0-255]", "Min light transmission (%)", "Low signal level",
+                                     "Linewidth threshold"}));
 }
 
 TEST_F(GuardEditor, UpdateSendsTheGroupWithItsUnshownFieldsAndNotifies)

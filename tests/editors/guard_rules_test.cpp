@@ -2,7 +2,6 @@
 // checks in their order, and what a refusal leaves stored.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <string>
 
