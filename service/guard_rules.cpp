@@ -1,6 +1,5 @@
 #include "guard_rules.h"
 
-#include "data/assign.h"
 #include "data/enums.h"
 #include "service/var_editor_rules.h"
 
@@ -9,20 +8,6 @@ namespace {
 std::string shortest(float value)
 {
     return printedText("%G", static_cast<double>(value));
-}
-
-float floatOf(const std::string& text)
-{
-    float value = 0;
-    assignFloat(value, text);
-    return value;
-}
-
-int intOf(const std::string& text)
-{
-    int value = 0;
-    assignInt(value, text);
-    return value;
 }
 
 }  // namespace

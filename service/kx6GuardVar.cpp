@@ -63,17 +63,14 @@ void TfrmGuardVar::ButtonReloadClick()
 {
     GuardVars& guard = instrumentVars.guard;
     reportGet(getGuard(guard), "Could not get guard variables. Transmission failed.");
-    const GuardFields fields = guardFields(guard);
-    for (const EditField& e : editFields())
-        setWholeText(e.edit, toQ(fields.*e.text));
+    fillEdits(editFields(), guardFields(guard));
     changed = false;
 }
 
 void TfrmGuardVar::ButtonUpdateClick()
 {
     GuardFields fields;
-    for (const EditField& e : editFields())
-        fields.*e.text = editText(e.edit);
+    readEdits(editFields(), fields);
     GuardVars& guard = instrumentVars.guard;
     const std::string refusal = applyGuardFields(fields, instrumentVars.settings, instrumentVars.gasline, guard);
     if (!refusal.empty()) {

@@ -2,7 +2,6 @@
 // healthy.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "service/guard_rules.h"
@@ -34,10 +33,7 @@ protected:
     void FormShow() override;
 
 private:
-    struct EditField {
-        QLineEdit* edit;
-        std::string GuardFields::*text;
-    };
+    using EditField = FieldEdit<GuardFields>;
     // Edit1 .. Edit11 and their fields.
     std::vector<EditField> editFields() const;
 };
