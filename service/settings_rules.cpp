@@ -9,20 +9,6 @@
 
 namespace {
 
-int intOf(const std::string& text)
-{
-    int value = 0;
-    assignInt(value, text);
-    return value;
-}
-
-float floatOf(const std::string& text)
-{
-    float value = 0;
-    assignFloat(value, text);
-    return value;
-}
-
 std::uint32_t unsignedOf(const std::string& text)
 {
     std::uint32_t value = 0;
