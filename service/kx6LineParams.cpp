@@ -264,11 +264,7 @@ void TfrmLineParam::LoadGasline()
     fillUnitLabels(f.gasUnit);
     EditAlarm2->setEnabled(compareFirmwareVersion(instrumentVars.info.progVer, FW_6_1E1) >= 0);
 
-    setWholeText(Edit1, toQ(f.concFmt));
-    setWholeText(EditAlarm1, toQ(f.alarm1));
-    setWholeText(EditAlarm2, toQ(f.alarm2));
-    setWholeText(Edit4mA, toQ(f.at4mA));
-    setWholeText(Edit20mA, toQ(f.at20mA));
+    fillEdits(editFields(), f);
 
     flangeConcBase = f.flangeConcBase;
     rtConcBase = f.rtConcBase;
@@ -277,13 +273,6 @@ void TfrmLineParam::LoadGasline()
         ComboBoxRTFUnit->setCurrentIndex(ComboBoxRTFUnit->findData(RTF_UNIT_G_NM3));
     ComboBoxRTFUnitChange();
 
-    const std::pair<QLineEdit*, const std::string*> texts[] = {
-        {Edit7, &f.minLinePos},     {Edit8, &f.maxLinePos},           {Edit9, &f.refLinePosSet},
-        {Edit10, &f.maxLinePosDev}, {Edit11, &f.calibrationConst},    {Edit12, &f.ratioOffset},
-        {Edit40, &f.lineNrSpan},
-    };
-    for (const auto& [edit, text] : texts)
-        setWholeText(edit, toQ(*text));
     CheckBox1->setChecked(f.lwidthCorrect);
     CheckBoxClick();
     setHSatRadios(f.hsat);
@@ -298,26 +287,26 @@ void TfrmLineParam::ButtonReloadClick()
     LoadGasline();
 }
 
+std::vector<TfrmLineParam::EditField> TfrmLineParam::editFields() const
+{
+    using F = GaslineFields;
+    return {
+        {Edit1, &F::concFmt},       {EditAlarm1, &F::alarm1},        {EditAlarm2, &F::alarm2},
+        {Edit4mA, &F::at4mA},       {Edit20mA, &F::at20mA},          {Edit7, &F::minLinePos},
+        {Edit8, &F::maxLinePos},    {Edit9, &F::refLinePosSet},      {Edit10, &F::maxLinePosDev},
+        {Edit11, &F::calibrationConst}, {Edit12, &F::ratioOffset},   {Edit40, &F::lineNrSpan},
+    };
+}
+
 GaslineFields TfrmLineParam::fields() const
 {
     const GaslineVars& g = instrumentVars.gasline[Tag];
     GaslineFields f;
     f.gasType = selectedCode(ComboBoxGasType, g.gasType);
     f.gasUnit = selectedCode(ComboBoxGasUnit, g.gasUnit);
-    f.concFmt = editText(Edit1);
-    f.alarm1 = editText(EditAlarm1);
-    f.alarm2 = editText(EditAlarm2);
-    f.at4mA = editText(Edit4mA);
-    f.at20mA = editText(Edit20mA);
+    readEdits(editFields(), f);
     f.flangeConcBase = flangeConcBase;
     f.rtConcBase = rtConcBase;
-    f.minLinePos = editText(Edit7);
-    f.maxLinePos = editText(Edit8);
-    f.refLinePosSet = editText(Edit9);
-    f.maxLinePosDev = editText(Edit10);
-    f.calibrationConst = editText(Edit11);
-    f.ratioOffset = editText(Edit12);
-    f.lineNrSpan = editText(Edit40);
     f.lwidthCorrect = CheckBox1->isChecked();
     f.hsat = hsatChoice;
     for (int i = 0; i < 24; ++i)

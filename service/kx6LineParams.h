@@ -3,6 +3,8 @@
 // its Tag names, with a calculator of the line-width correction.
 #pragma once
 
+#include <vector>
+
 #include "service/gasline_rules.h"
 #include "service/var_editor.h"
 
@@ -86,6 +88,9 @@ protected:
 private:
     bool lineInRange() const { return Tag >= 0 && Tag <= 2; }
     void refuseLine();
+    using EditField = FieldEdit<GaslineFields>;
+    // The edits of page 1 that show a field text as it is.
+    std::vector<EditField> editFields() const;
     GaslineFields fields() const;
     void fillUnitLabels(int unit);
     void fillGasUnitList(QComboBox* list);

@@ -289,10 +289,8 @@ std::vector<std::pair<QCheckBox*, bool SettingsFields::*>> TfrmSettingsVar::chec
 SettingsFields TfrmSettingsVar::fields() const
 {
     SettingsFields f;
-    for (const EditField& e : editFields())
-        f.*e.text = editText(e.edit);
-    for (const EditField& e : modulationEdits())
-        f.*e.text = editText(e.edit);
+    readEdits(editFields(), f);
+    readEdits(modulationEdits(), f);
     for (const auto& [box, on] : checkFields())
         f.*on = box->isChecked();
     f.laserTempEdited = laserTempEdited_;
@@ -307,8 +305,7 @@ SettingsFields TfrmSettingsVar::fields() const
 
 void TfrmSettingsVar::fill(const SettingsFields& f)
 {
-    for (const EditField& e : editFields())
-        setWholeText(e.edit, toQ(f.*e.text));
+    fillEdits(editFields(), f);
     fillModulation(f);
     laserTempEdited_ = false;
     Label52->setText(toQ(f.serviceTempSet));
@@ -332,8 +329,7 @@ void TfrmSettingsVar::fill(const SettingsFields& f)
 
 void TfrmSettingsVar::fillModulation(const SettingsFields& f)
 {
-    for (const EditField& e : modulationEdits())
-        setWholeText(e.edit, toQ(f.*e.text));
+    fillEdits(modulationEdits(), f);
 }
 
 void TfrmSettingsVar::selectModes()

@@ -97,10 +97,7 @@ protected:
     void FormShow() override;
 
 private:
-    struct EditField {
-        QLineEdit* edit;
-        std::string SettingsFields::*text;
-    };
+    using EditField = FieldEdit<SettingsFields>;
     std::vector<EditField> editFields() const;
     std::vector<EditField> modulationEdits() const;
     std::vector<std::pair<QCheckBox*, bool SettingsFields::*>> checkFields() const;

@@ -22,7 +22,7 @@ std::string fieldText(const char (&field)[N])
     return std::string(field, strnlen(field, N));
 }
 
-// The number of an edit's text by the text-to-value rules (empty or no number gives 0).
+// An edit text as a number, read as assignInt and assignFloat read it.
 int intOf(const std::string& text);
 float floatOf(const std::string& text);
 

@@ -59,3 +59,8 @@ std::optional<SettingsVars> EditorTest::sentSettings() const
 {
     return lastOf<SettingsVars>(*peer, CMD_SETTINGS);
 }
+
+std::optional<GuardVars> EditorTest::sentGuard() const
+{
+    return lastOf<GuardVars>(*peer, CMD_GUARD);
+}

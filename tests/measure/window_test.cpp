@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "data/instrument_vars.h"
 #include "platform/clock.h"
@@ -426,6 +428,8 @@ TEST_F(Window, EscInServiceModeReturnsToTheServiceMenu)
 
 TEST_F(Window, ButtonsAndCaptionsOpenTheirWindowsAndTheCloseTakesToolWindowsAlong)
 {
+    std::strcpy(instrumentVars.info.IP.address, "10.0.0.17");
+    std::strcpy(instrumentVars.info.IP.netmask, "255.255.255.0");
     showWindow(0);
     TfrmInstReadText& w = *frmInstReadText;
     struct Case {
@@ -460,5 +464,6 @@ TEST_F(Window, ButtonsAndCaptionsOpenTheirWindowsAndTheCloseTakesToolWindowsAlon
         EXPECT_FALSE(tool->isVisible()) << tool->metaObject()->className();
     EXPECT_TRUE(frmCalibrateInstrument->isVisible());  // not one of the windows it takes along
     EXPECT_TRUE(frmServiceMenu->isVisible());
-    EXPECT_TRUE(texts().empty());
+    // Without a link the network editor's reload reports its failed get.
+    EXPECT_EQ(texts(), std::vector<std::string>{"Could not get TCP/IP variables. Transmission failed."});
 }
