@@ -171,6 +171,27 @@ QPushButton* button(const char* text, QWidget* parent)
     return b;
 }
 
+// Wide enough for its stop caption too.
+QPushButton* startStopButton(const char* start, const char* stop, QWidget* parent)
+{
+    QPushButton* b = button(start, parent);
+    b->setMinimumWidth(std::max(b->minimumWidth(), b->fontMetrics().horizontalAdvance(toQ(stop)) + 24));
+    return b;
+}
+
+// Widgets side by side; a null entry is a stretch.
+QHBoxLayout* row(std::initializer_list<QWidget*> widgets)
+{
+    auto* r = new QHBoxLayout;
+    for (QWidget* w : widgets) {
+        if (w)
+            r->addWidget(w);
+        else
+            r->addStretch();
+    }
+    return r;
+}
+
 std::string dayFileToday()
 {
     const std::time_t now = logNow();
@@ -203,25 +224,16 @@ TfrmLogReadings::TfrmLogReadings(QWidget* parent) : TForm(parent)
     Button3 = new QPushButton(QStringLiteral("..."), TabSheet1);
     CheckBox1 = new QCheckBox(QStringLiteral("New file at midnight"), TabSheet1);
     Button2 = button("&Select parameters", TabSheet1);
-    Button4 = button("Start &custom logging", TabSheet1);
-    Button4->setMinimumWidth(Button4->fontMetrics().horizontalAdvance(QStringLiteral("Stop custom logging")) + 24);
+    Button4 = startStopButton("Start &custom logging", "Stop custom logging", TabSheet1);
     {
         auto* grid = new QGridLayout(TabSheet1);
         grid->addWidget(Label1, 0, 0);
-        auto* interval = new QHBoxLayout;
-        interval->addWidget(Edit1);
-        interval->addWidget(UpDown1);
-        interval->addStretch();
-        grid->addLayout(interval, 0, 1, 1, 2);
+        grid->addLayout(row({Edit1, UpDown1, nullptr}), 0, 1, 1, 2);
         grid->addWidget(Label2, 1, 0);
         grid->addWidget(Edit2, 1, 1);
         grid->addWidget(Button3, 1, 2);
         grid->addWidget(CheckBox1, 2, 1, 1, 2);
-        auto* buttons = new QHBoxLayout;
-        buttons->addWidget(Button2);
-        buttons->addStretch();
-        buttons->addWidget(Button4);
-        grid->addLayout(buttons, 3, 0, 1, 3);
+        grid->addLayout(row({Button2, nullptr, Button4}), 3, 0, 1, 3);
         grid->setRowStretch(4, 1);
     }
 
@@ -236,27 +248,15 @@ TfrmLogReadings::TfrmLogReadings(QWidget* parent) : TForm(parent)
     CheckBox2 = new QCheckBox(TabSheet2);
     CheckBox2->setChecked(true);
     CheckBox2->setEnabled(false);
-    Button7 = button("Start &ZUR-Graph logging", TabSheet2);
-    Button7->setMinimumWidth(Button7->fontMetrics().horizontalAdvance(QStringLiteral("Stop ZUR-Graph logging")) + 24);
+    Button7 = startStopButton("Start &ZUR-Graph logging", "Stop ZUR-Graph logging", TabSheet2);
     {
         auto* grid = new QGridLayout(TabSheet2);
         grid->addWidget(Label3, 0, 0);
-        auto* interval = new QHBoxLayout;
-        interval->addWidget(Edit3);
-        interval->addWidget(UpDown2);
-        interval->addStretch();
-        grid->addLayout(interval, 0, 1);
+        grid->addLayout(row({Edit3, UpDown2, nullptr}), 0, 1);
         grid->addWidget(Label4, 1, 0);
         grid->addWidget(Edit4, 1, 1);
-        auto* daily = new QHBoxLayout;
-        daily->addWidget(CheckBox2);
-        daily->addWidget(Label5);
-        daily->addStretch();
-        grid->addLayout(daily, 2, 1);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        buttons->addWidget(Button7);
-        grid->addLayout(buttons, 3, 0, 1, 2);
+        grid->addLayout(row({CheckBox2, Label5, nullptr}), 2, 1);
+        grid->addLayout(row({nullptr, Button7}), 3, 0, 1, 2);
         grid->setRowStretch(4, 1);
     }
 
@@ -264,10 +264,7 @@ TfrmLogReadings::TfrmLogReadings(QWidget* parent) : TForm(parent)
     auto* content = new QVBoxLayout;
     content->setContentsMargins(8, 8, 8, 8);
     content->addWidget(PageControl1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(Button1);
-    content->addLayout(bottom);
+    content->addLayout(row({nullptr, Button1}));
     setFixedLayout(this, content, QSize(440, 240));
 
     OpenDialog1.filter = "Log file (*.log)|*.log|Text file (*.txt)|*.txt|All files (*.*)|*.*";

@@ -124,17 +124,23 @@ TfrmSelLogVar::TfrmSelLogVar(QWidget* parent) : TForm(parent)
         QCheckBox** box;
         int flag;
     };
-    const Single first[] = {{"Transmission (%)", &LabelTransmisVal, 18},
-                            {"Gas Temperature (C)", &LabelGasTempVal, 19},
-                            {"Gas Pressure (Bar abs.)", &LabelGasPressVal, 20},
-                            {"Dry conversion factor", &LabelDryConvtVal, 21}};
-    int row = 0;
-    for (const Single& s : first) {
-        singles->addWidget(rowLabel(s.caption, this), row, 0);
-        singles->addWidget(*s.box = valueBox(this), row, 1);
-        variables_[s.flag] = *s.box;
-        ++row;
-    }
+    // A caption and a value box per reading, one row each from the top; the next row.
+    auto addSingles = [this](QGridLayout* grid, std::initializer_list<Single> rows, int column, QWidget* parent) {
+        int r = 0;
+        for (const Single& s : rows) {
+            grid->addWidget(rowLabel(s.caption, parent), r, column);
+            grid->addWidget(*s.box = valueBox(parent), r, column + 1);
+            variables_[s.flag] = *s.box;
+            ++r;
+        }
+        return r;
+    };
+    int row = addSingles(singles,
+                         {{"Transmission (%)", &LabelTransmisVal, 18},
+                          {"Gas Temperature (C)", &LabelGasTempVal, 19},
+                          {"Gas Pressure (Bar abs.)", &LabelGasPressVal, 20},
+                          {"Dry conversion factor", &LabelDryConvtVal, 21}},
+                         0, this);
 
     Panel7 = panel(this);
     {
@@ -142,14 +148,7 @@ TfrmSelLogVar::TfrmSelLogVar(QWidget* parent) : TForm(parent)
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setVerticalSpacing(0);
         grid->addWidget(rowLabel("Spectral temp", Panel7), 0, 0);
-        const Single spectral[] = {{"Inst", &Label67, 22}, {"Avg", &Label68, 23}, {"Std", &Label69, 24}};
-        int r = 0;
-        for (const Single& s : spectral) {
-            grid->addWidget(rowLabel(s.caption, Panel7), r, 1);
-            grid->addWidget(*s.box = valueBox(Panel7), r, 2);
-            variables_[s.flag] = *s.box;
-            ++r;
-        }
+        addSingles(grid, {{"Inst", &Label67, 22}, {"Avg", &Label68, 23}, {"Std", &Label69, 24}}, 1, Panel7);
     }
     singles->addWidget(Panel7, row++, 0, 1, 2);
 
