@@ -266,6 +266,7 @@ TfrmLogReadings::TfrmLogReadings(QWidget* parent) : TForm(parent)
     content->addWidget(PageControl1);
     content->addLayout(row({nullptr, Button1}));
     setFixedLayout(this, content, QSize(440, 240));
+    centreOnScreen(this);
 
     OpenDialog1.filter = "Log file (*.log)|*.log|Text file (*.txt)|*.txt|All files (*.*)|*.*";
 
