@@ -154,8 +154,17 @@ SchedulerHooks programSchedulerHooks()
     hooks.graphVisible = [] { return frmInstReadGraph && frmInstReadGraph->isVisible(); };
     hooks.calibrateVisible = [] { return forms::calibrateInstrument && forms::calibrateInstrument->isVisible(); };
     hooks.showReadings = [] { frmInstReadText->ShowReadings(); };
-    // The other refresh calls, the trend ranges and the two log writers are set
-    // here as their windows, the plot module and the writers come.
+    // The trend time runs on the scheduler's own clock.
+    hooks.plotReadings = [clock = hooks.monotonicMs](const ReadingsRecord& record) {
+        plotReadings(record, clock() / 1000);
+    };
+    hooks.drawPlots = [] { frmInstReadGraph->DrawPlots(); };
+    hooks.setTrendRange = [](int trend, float ymin, float ymax) {
+        plotSettings.ymin[trend] = ymin;
+        plotSettings.ymax[trend] = ymax;
+    };
+    // The other refresh calls and the two log writers are set here as their
+    // windows and the writers come.
     return hooks;
 }
 

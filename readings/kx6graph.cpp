@@ -401,6 +401,9 @@ public:
     {
         painter_.setFont(image.canvasFont);
         painter_.setBrush(Qt::white);
+        // Text is drawn on the white brush, over the grid.
+        painter_.setBackground(Qt::white);
+        painter_.setBackgroundMode(Qt::OpaqueMode);
     }
     ~Canvas()
     {
@@ -696,4 +699,14 @@ std::string formatValue(const char* format, double value)
     char text[200];
     std::snprintf(text, sizeof text, isConcFormat(format) ? format : DEFAULT_CONC_FORMAT, value);
     return text;
+}
+
+QRect plotArea(QSize frame, int sizeClass, const QFont& font)
+{
+    const bool large = sizeClass == 2;
+    const int left = 20;
+    const int top = 6;
+    const int below = std::max(large ? 45 : 37, top + static_cast<int>(std::ceil(2.2 * QFontMetrics(font).height())) + 2);
+    const int width = frame.width() - 105 - (large ? 30 : sizeClass == 1 ? 10 : 0);
+    return QRect(left, top, width, frame.height() - below);
 }

@@ -159,6 +159,10 @@ void drawImageText(PlotImage& image, int x, int y, std::uint32_t colour, const s
 int plotSizeClass(QSize windowSize);
 QFont plotFont(int sizeClass);
 
+// The single plot's place on its frame image: room right of it for the y
+// labels and below it for the x labels and the title.
+QRect plotArea(QSize frame, int sizeClass, const QFont& font);
+
 // The pen width of every curve (the preference of the connection window).
 int plotLineWidth();
 

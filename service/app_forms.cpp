@@ -30,6 +30,7 @@
 #include "service/kx6TCPconnect.h"
 #include "service/kx6mainf.h"
 #include "service/kx6servicemenu.h"
+#include "service/var_editor.h"
 
 namespace {
 
@@ -74,6 +75,10 @@ void linkForms()
         frmInstReadText->SpeedButton1Click();
     };
     calls.restoreNormalMode = restoreNormalMode;
+    spectrumWindowReload = [](TForm*) {
+        if (frmInstReadSecHarm)
+            frmInstReadSecHarm->ButtonReloadClick();
+    };
 }
 
 }  // namespace

@@ -460,5 +460,6 @@ TEST_F(Window, ButtonsAndCaptionsOpenTheirWindowsAndTheCloseTakesToolWindowsAlon
         EXPECT_FALSE(tool->isVisible()) << tool->metaObject()->className();
     EXPECT_TRUE(frmCalibrateInstrument->isVisible());  // not one of the windows it takes along
     EXPECT_TRUE(frmServiceMenu->isVisible());
-    EXPECT_TRUE(texts().empty());
+    // Only the spectrum window's first showing reads the analyser, which has no link here.
+    EXPECT_EQ(texts(), std::vector<std::string>{"Could not get readings. Transmission failed."});
 }
