@@ -415,7 +415,9 @@ public:
 
     void pen(std::uint32_t colour, int width, Qt::PenStyle style = Qt::SolidLine)
     {
-        QPen pen(qColor(colour), width, style, Qt::RoundCap, Qt::RoundJoin);
+        // Square caps close the joints of wide segments; round ones cost
+        // several times as much to fill.
+        QPen pen(qColor(colour), width, style, Qt::SquareCap, Qt::RoundJoin);
         painter_.setPen(pen);
     }
     // A one-pixel border in the pen's colour on white.
