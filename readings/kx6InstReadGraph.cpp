@@ -139,6 +139,48 @@ void placeAxisStrips(const QWidget* frame, QRect plot, QWidget* right, QWidget* 
     below->raise();
 }
 
+PlotWindowFrame makePlotWindowFrame(QWidget* form, const QString& widestReadout)
+{
+    PlotWindowFrame f;
+    f.frame = new PlotImage(form);
+    f.frame->setEnabled(false);
+    f.frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    f.frame->setMinimumSize(200, 120);
+    f.title = new PlotImage(form);
+    f.title->setEnabled(false);
+    f.title->setFixedWidth(21);
+    f.title->rotatedFont = true;
+    f.readout = new QLabel(form);
+    f.readout->setMinimumWidth(f.readout->fontMetrics().horizontalAdvance(widestReadout));
+    f.caption = new QLabel(QStringLiteral("Instrument no:"), form);
+    f.serial = new QLabel(QStringLiteral("00000"), form);
+    QFont serial(QStringLiteral("Courier"));
+    serial.setPixelSize(16);
+    serial.setBold(true);
+    f.serial->setFont(serial);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(f.title);
+    top->addWidget(f.frame, 1);
+    auto* info = new QHBoxLayout;
+    info->addWidget(f.readout);
+    info->addStretch(1);
+    info->addWidget(f.caption);
+    info->addWidget(f.serial);
+    f.content = new QVBoxLayout;
+    f.content->addLayout(top, 1);
+    f.content->addLayout(info);
+    return f;
+}
+
+PlotImage* makePlotImage(QWidget* form)
+{
+    auto* image = new PlotImage(form);
+    image->setCursor(Qt::CrossCursor);
+    image->setMouseTracking(true);
+    return image;
+}
+
 ClickStrip::ClickStrip(QWidget* parent, std::function<void(QMouseEvent*)> release)
     : QLabel(parent), release_(std::move(release))
 {
@@ -154,19 +196,14 @@ TfrmInstReadGraph::TfrmInstReadGraph(QWidget* parent) : TForm(parent)
     setCaption("Plot readings");
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    Image1 = new PlotImage(this);
-    Image1->setEnabled(false);
-    Image1->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    Image1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    Image1->setMinimumSize(200, 120);
-    Image5 = new PlotImage(this);
-    Image5->setFixedWidth(21);
-    Image5->rotatedFont = true;
+    const PlotWindowFrame parts = makePlotWindowFrame(this, QStringLiteral("(-9999.9 , -99999.999)"));
+    Image1 = parts.frame;
+    Image5 = parts.title;
+    Label12 = parts.readout;
+    Label1 = parts.caption;
+    Label2 = parts.serial;
     auto imageRow = [this](PlotImage*& image) {
-        // Beside the frame image, not inside it: the frame is disabled.
-        image = new PlotImage(this);
-        image->setCursor(Qt::CrossCursor);
-        image->setMouseTracking(true);
+        image = makePlotImage(this);
         image->onMouseMove = [this, image](QMouseEvent* e) {
             ImageMouseMove(image, e->position().toPoint().x(), e->position().toPoint().y());
         };
@@ -177,14 +214,6 @@ TfrmInstReadGraph::TfrmInstReadGraph(QWidget* parent) : TForm(parent)
     Label10 = new ClickStrip(this, [this](QMouseEvent* e) { Label10MouseUp(e->position().toPoint().y()); });
     Label11 = new ClickStrip(this, [this](QMouseEvent*) { Label11MouseUp(); });
 
-    Label12 = new QLabel(this);
-    Label12->setMinimumWidth(Label12->fontMetrics().horizontalAdvance(QStringLiteral("(-9999.9 , -99999.999)")));
-    Label1 = new QLabel(QStringLiteral("Instrument no:"), this);
-    Label2 = new QLabel(QStringLiteral("00000"), this);
-    QFont serial(QStringLiteral("Courier"));
-    serial.setPixelSize(16);
-    serial.setBold(true);
-    Label2->setFont(serial);
     Label5 = new QLabel(QStringLiteral("Measurement"), this);
     Label3 = new QLabel(QStringLiteral("Show plot"), this);
     Label4 = new QLabel(QStringLiteral("Show instant"), this);
@@ -216,17 +245,7 @@ TfrmInstReadGraph::TfrmInstReadGraph(QWidget* parent) : TForm(parent)
     groups->setColumnStretch(5, 1);
     groups->addWidget(Button2, 2, 6);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(Image5);
-    top->addWidget(Image1, 1);
-    auto* info = new QHBoxLayout;
-    info->addWidget(Label12);
-    info->addStretch(1);
-    info->addWidget(Label1);
-    info->addWidget(Label2);
-    auto* content = new QVBoxLayout;
-    content->addLayout(top, 1);
-    content->addLayout(info);
+    QVBoxLayout* content = parts.content;
     content->addLayout(groups);
     layOutAtLeast(this, content, QSize(623, 414));
     panel.layout = 1;
@@ -357,11 +376,8 @@ std::string trimmedLabel(const std::string& format, float value)
 
 void TfrmInstReadGraph::Label10MouseUp(int y)
 {
-    if (dlgMinMax->isVisible()) {
-        forms::selCon->Alert("Dialog box already active.");
-        dlgMinMax->activateWindow();
+    if (axisDialogBusy())
         return;
-    }
     const int shown = shownPlots();
     if (shown == 0)
         return;
@@ -385,11 +401,8 @@ void TfrmInstReadGraph::Label10MouseUp(int y)
 
 void TfrmInstReadGraph::Label11MouseUp()
 {
-    if (dlgMinMax->isVisible()) {
-        forms::selCon->Alert("Dialog box already active.");
-        dlgMinMax->activateWindow();
+    if (axisDialogBusy())
         return;
-    }
     setEnabled(false);
     char text[40];
     std::snprintf(text, sizeof text, "%g", plotSettings.window);

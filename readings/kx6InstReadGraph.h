@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <cstdint>
 #include <functional>
@@ -60,6 +61,21 @@ protected:
 private:
     std::function<void(QMouseEvent*)> release_;
 };
+
+// What both plot windows have: the frame image with the vertical title image
+// left of it and, below them, the cursor read-out and the instrument number.
+struct PlotWindowFrame {
+    PlotImage* frame;
+    PlotImage* title;
+    QLabel* readout;
+    QLabel* caption;  // "Instrument no:"
+    QLabel* serial;
+    QVBoxLayout* content;  // the two rows; the window adds its own below
+};
+PlotWindowFrame makePlotWindowFrame(QWidget* form, const QString& widestReadout);
+// A plot image: on the form beside the frame image, which is disabled, so
+// that it gets the mouse.
+PlotImage* makePlotImage(QWidget* form);
 
 // The click strips right of and below a plot on its frame image.
 void placeAxisStrips(const QWidget* frame, QRect plot, QWidget* right, QWidget* below);

@@ -135,34 +135,20 @@ TfrmInstReadSecHarm::TfrmInstReadSecHarm(QWidget* parent) : TForm(parent)
         }
     }
 
-    Image1 = new PlotImage(this);
-    Image1->setEnabled(false);
-    Image1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    Image1->setMinimumSize(200, 120);
-    // Beside the frame image, not inside it: the frame is disabled.
-    Image2 = new PlotImage(this);
-    Image2->setCursor(Qt::CrossCursor);
-    Image2->setMouseTracking(true);
+    const PlotWindowFrame parts = makePlotWindowFrame(this, QStringLiteral("(-999.9, -9999.99999)"));
+    Image1 = parts.frame;
+    Image3 = parts.title;
+    Label3 = parts.readout;
+    Label1 = parts.caption;
+    Label2 = parts.serial;
+    Image2 = makePlotImage(this);
     Image2->onMousePress = [this](QMouseEvent* e) { imageMouseDown(e); };
     Image2->onMouseMove = [this](QMouseEvent* e) { imageMouseMove(e); };
     Image2->onMouseRelease = [this](QMouseEvent* e) { imageMouseUp(e); };
-    Image3 = new PlotImage(this);
-    Image3->setEnabled(false);
-    Image3->setFixedWidth(21);
-    Image3->rotatedFont = true;
     Shape1 = new RubberBand(Image2);
     Shape1->hide();
     Label10 = new ClickStrip(this, [this](QMouseEvent*) { Label10MouseUp(); });
     Label11 = new ClickStrip(this, [this](QMouseEvent*) { Label11MouseUp(); });
-
-    Label1 = new QLabel(QStringLiteral("Instrument no:"), this);
-    Label2 = new QLabel(QStringLiteral("00000"), this);
-    QFont serial(QStringLiteral("Courier"));
-    serial.setPixelSize(16);
-    serial.setBold(true);
-    Label2->setFont(serial);
-    Label3 = new QLabel(this);
-    Label3->setMinimumWidth(Label3->fontMetrics().horizontalAdvance(QStringLiteral("(-999.9, -9999.99999)")));
 
     auto button = [this](const char* caption, void (TfrmInstReadSecHarm::*handler)()) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
@@ -198,14 +184,6 @@ TfrmInstReadSecHarm::TfrmInstReadSecHarm(QWidget* parent) : TForm(parent)
     connect(EditRefScale, &QLineEdit::textChanged, this, [this] { guarded([this] { Redraw(); }); });
     connect(EditRefScale, &QLineEdit::editingFinished, this, [this] { guarded([this] { Redraw(); }); });
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(Image3);
-    top->addWidget(Image1, 1);
-    auto* info = new QHBoxLayout;
-    info->addWidget(Label3);
-    info->addStretch(1);
-    info->addWidget(Label1);
-    info->addWidget(Label2);
     auto* reference = new QHBoxLayout;
     reference->addWidget(ButtonOpenFile);
     reference->addWidget(CheckBoxReference);
@@ -216,9 +194,7 @@ TfrmInstReadSecHarm::TfrmInstReadSecHarm(QWidget* parent) : TForm(parent)
         buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(ButtonExit);
-    auto* content = new QVBoxLayout;
-    content->addLayout(top, 1);
-    content->addLayout(info);
+    QVBoxLayout* content = parts.content;
     content->addLayout(curves);
     content->addLayout(reference);
     content->addLayout(buttons);
@@ -469,11 +445,8 @@ void TfrmInstReadSecHarm::imageMouseUp(QMouseEvent* event)
 
 void TfrmInstReadSecHarm::Label10MouseUp()
 {
-    if (dlgMinMax->isVisible()) {
-        forms::selCon->Alert("Dialog box already active.");
-        dlgMinMax->activateWindow();
+    if (axisDialogBusy())
         return;
-    }
     const std::string format = scaleLabelFormat(niceScale(spectrumLimits.ymin, spectrumLimits.ymax));
     dlgMinMax->Edit1->setText(toQ(formatLabel(format, spectrumLimits.ymin)));
     dlgMinMax->Edit2->setText(toQ(formatLabel(format, spectrumLimits.ymax)));
@@ -484,11 +457,8 @@ void TfrmInstReadSecHarm::Label10MouseUp()
 
 void TfrmInstReadSecHarm::Label11MouseUp()
 {
-    if (dlgMinMax->isVisible()) {
-        forms::selCon->Alert("Dialog box already active.");
-        dlgMinMax->activateWindow();
+    if (axisDialogBusy())
         return;
-    }
     char low[40];
     char high[40];
     std::snprintf(low, sizeof low, "%.1f", spectrumLimits.xmin);

@@ -7,11 +7,21 @@
 
 #include "data/assign.h"
 #include "kit/form_layout.h"
+#include "kit/forms.h"
 #include "readings/kx6InstReadGraph.h"
 #include "readings/kx6InstReadSecHarm.h"
 #include "readings/kx6graph.h"
 
 TdlgMinMax* dlgMinMax = nullptr;
+
+bool axisDialogBusy()
+{
+    if (!dlgMinMax->isVisible())
+        return false;
+    forms::selCon->Alert("Dialog box already active.");
+    dlgMinMax->activateWindow();
+    return true;
+}
 
 TdlgMinMax::TdlgMinMax(QWidget* parent) : TForm(parent)
 {

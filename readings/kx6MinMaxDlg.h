@@ -31,3 +31,7 @@ protected:
 };
 
 extern TdlgMinMax* dlgMinMax;
+
+// One dialog serves both windows: while it is open an axis click says
+// "Dialog box already active." and focuses it; true then.
+bool axisDialogBusy();

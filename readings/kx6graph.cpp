@@ -156,32 +156,33 @@ std::string formatLabel(const std::string& format, double value)
     return text;
 }
 
-std::vector<double> ticksDown(double from, double step, double above)
+namespace {
+
+template <class More>
+std::vector<double> tickRun(double from, double step, More more)
 {
     std::vector<double> out;
-    if (!(step > 0) || !std::isfinite(from))
+    if (!(std::fabs(step) > 0) || !std::isfinite(from))
         return out;
     for (int k = 0; k < MAX_TICKS; ++k) {
-        const double v = from - k * step;
-        if (!(v > above))
+        const double v = from + k * step;
+        if (!more(v))
             break;
         out.push_back(v);
     }
     return out;
 }
 
+}  // namespace
+
+std::vector<double> ticksDown(double from, double step, double above)
+{
+    return step > 0 ? tickRun(from, -step, [above](double v) { return v > above; }) : std::vector<double>{};
+}
+
 std::vector<double> ticksUp(double from, double step, double below)
 {
-    std::vector<double> out;
-    if (!(step > 0) || !std::isfinite(from))
-        return out;
-    for (int k = 0; k < MAX_TICKS; ++k) {
-        const double v = from + k * step;
-        if (!(v < below))
-            break;
-        out.push_back(v);
-    }
-    return out;
+    return step > 0 ? tickRun(from, step, [below](double v) { return v < below; }) : std::vector<double>{};
 }
 
 std::string xTickLabel(double value, float span)
