@@ -318,6 +318,31 @@ TEST_F(SpectrumWindow, AutoscaleCountsOnlyTheCurvesShown)
     EXPECT_GT(pixelsOf(w.Image2->bitmap, 0x000000, QRect(0, 0, 200, 30)), 20);
 }
 
+TEST_F(SpectrumWindow, MainModeFourLeavesTheLastLineOutOfTheLegendButMarksIt)
+{
+    window().firstShowing = false;
+    instrumentVars.gasline[2].minLinePos = 40;
+    instrumentVars.gasline[2].maxLinePos = 50;
+    showSpectrum();
+    TfrmInstReadSecHarm& w = window();
+    const std::uint32_t third = 0xFF0000;  // the third line's blue
+    for (int mode : {3, 4}) {
+        SCOPED_TRACE(mode);
+        instrumentVars.settings.mainMode = mode;
+        w.Redraw();
+        const QImage& p = w.Image2->bitmap;
+        const int row = 2 * w.panel.charHeight + 10;
+        const int legend = pixelsOf(p, third, QRect(0, row, p.width(), w.panel.charHeight));
+        EXPECT_EQ(legend > 0, mode == 3);
+        // The line-position marks stand at samples 40 and 50 in either mode.
+        const PixelMap map = pixelMap(p.width(), p.height(), spectrumLimits);
+        for (float x : {40.0f, 50.0f}) {
+            const int px = static_cast<int>(map.x(x));
+            EXPECT_GT(pixelsOf(p, third, QRect(px - 1, 0, 3, p.height())), 10) << x;
+        }
+    }
+}
+
 TEST_F(SpectrumWindow, ScreenshotWithAReferenceFile)
 {
     connectPeer();

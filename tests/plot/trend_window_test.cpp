@@ -348,6 +348,21 @@ TEST_F(TrendWindow, TheReadOutGivesTimeAndValueOfThePlotUnderTheCursor)
     EXPECT_EQ(w.Label12->text(), "(-10.0 , 0.000)");
 }
 
+TEST_F(TrendWindow, BeforeTheFirstReadingThePlotsShowAxesOnly)
+{
+    showGraph();
+    TfrmInstReadGraph& w = *frmInstReadGraph;
+    clickToggle(w.instantToggle[0]);
+    const QImage& p = w.Image4->bitmap;
+    EXPECT_GT(pixelsOf(p, 0x800000, p.rect()), 100);  // frame, ticks and grid
+    EXPECT_EQ(pixelsOf(p, 0x008080, p.rect()), 0);    // no curve and no legend
+    EXPECT_EQ(pixelsOf(p, 0x0000FF, p.rect()), 0);
+
+    plotReadings(record(50), 0);
+    w.DrawPlots();
+    EXPECT_GT(pixelsOf(p, 0x008080, p.rect()), 10);  // one point: its legend, no line yet
+}
+
 TEST_F(TrendWindow, ScreenshotOfTwoPlotsOfLiveReadings)
 {
     connectPeer();
