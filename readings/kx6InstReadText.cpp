@@ -613,8 +613,12 @@ bool TfrmInstReadText::FormShortCut(int key, Qt::KeyboardModifiers)
         Close();
         return true;
     }
-    // F2 and F5 reload the spectrum window; it has no reload yet.
-    return key == Qt::Key_F2 || key == Qt::Key_F5;
+    if (key == Qt::Key_F2 || key == Qt::Key_F5) {
+        if (frmInstReadSecHarm->isVisible())
+            frmInstReadSecHarm->ButtonReloadClick();
+        return true;
+    }
+    return false;
 }
 
 void TfrmInstReadText::ButtonExitClick()

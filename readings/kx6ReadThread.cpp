@@ -154,12 +154,20 @@ SchedulerHooks programSchedulerHooks()
     hooks.graphVisible = [] { return frmInstReadGraph && frmInstReadGraph->isVisible(); };
     hooks.calibrateVisible = [] { return forms::calibrateInstrument && forms::calibrateInstrument->isVisible(); };
     hooks.showReadings = [] { frmInstReadText->ShowReadings(); };
+    // The trend time runs on the scheduler's own clock.
+    hooks.plotReadings = [clock = hooks.monotonicMs](const ReadingsRecord& record) {
+        plotReadings(record, clock() / 1000);
+    };
+    hooks.drawPlots = [] { frmInstReadGraph->DrawPlots(); };
+    hooks.setTrendRange = [](int trend, float ymin, float ymax) {
+        plotSettings.ymin[trend] = ymin;
+        plotSettings.ymax[trend] = ymax;
+    };
     hooks.logText = [](LogSettings& settings, const ReadingsRecord& record) {
         logReadingsText(&settings, &record, &textLogOptions);
     };
     hooks.logRecord = [](LogSettings& settings, const ReadingsRecord& record) { logReadingsRecord(&settings, &record); };
-    // The other refresh calls and the trend ranges are set here as their
-    // windows and the plot module come.
+    // The calibration window's table refresh is set here as that window comes.
     return hooks;
 }
 

@@ -30,6 +30,7 @@
 #include "service/kx6TCPconnect.h"
 #include "service/kx6mainf.h"
 #include "service/kx6servicemenu.h"
+#include "service/var_editor.h"
 
 namespace {
 
@@ -75,6 +76,10 @@ void linkForms()
     };
     calls.restoreNormalMode = restoreNormalMode;
     calls.brand = [] { return int(brand); };
+    spectrumWindowReload = [](TForm*) {
+        if (frmInstReadSecHarm)
+            frmInstReadSecHarm->ButtonReloadClick();
+    };
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ std::string serialCaption(const char* suffix);
 bool checkRange(int value, int lo, int hi, const char* name);
 
 // The spectrum window's reload, run by F2 and F5 with the editor as sender
-// while that window is visible. Empty until the spectrum window provides it.
+// while that window is visible; set when the forms are linked.
 extern std::function<void(TForm* sender)> spectrumWindowReload;
 
 class TVarEditor : public TForm {

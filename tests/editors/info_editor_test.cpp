@@ -257,6 +257,7 @@ TEST_F(InfoEditor, F2AndF5ReloadTheVisibleSpectrumWindowFromTheSettingsEditorOnl
 
     pressKey(frmSettingsVar->Edit1, Qt::Key_F2);  // spectrum window hidden
     EXPECT_TRUE(senders.empty());
+    frmInstReadSecHarm->firstShowing = false;  // its own first read is not the editors' doing
     frmInstReadSecHarm->show();
     pressKey(frmSettingsVar->Edit1, Qt::Key_F2);
     pressKey(frmSettingsVar->Edit1, Qt::Key_F5);

@@ -464,6 +464,8 @@ TEST_F(Window, ButtonsAndCaptionsOpenTheirWindowsAndTheCloseTakesToolWindowsAlon
         EXPECT_FALSE(tool->isVisible()) << tool->metaObject()->className();
     EXPECT_TRUE(frmCalibrateInstrument->isVisible());  // not one of the windows it takes along
     EXPECT_TRUE(frmServiceMenu->isVisible());
-    // Without a link the network editor's reload reports its failed get.
-    EXPECT_EQ(texts(), std::vector<std::string>{"Could not get TCP/IP variables. Transmission failed."});
+    // Without a link the network editor's reload and the spectrum window's
+    // first showing report their failed reads.
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Could not get readings. Transmission failed.",
+                                                 "Could not get TCP/IP variables. Transmission failed."}));
 }
