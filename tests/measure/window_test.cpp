@@ -460,5 +460,9 @@ TEST_F(Window, ButtonsAndCaptionsOpenTheirWindowsAndTheCloseTakesToolWindowsAlon
         EXPECT_FALSE(tool->isVisible()) << tool->metaObject()->className();
     EXPECT_TRUE(frmCalibrateInstrument->isVisible());  // not one of the windows it takes along
     EXPECT_TRUE(frmServiceMenu->isVisible());
-    EXPECT_TRUE(texts().empty());
+    // No link here: each show of the configuration editor reports its two failed gets, and nothing else comes.
+    for (const std::string& t : texts())
+        EXPECT_TRUE(t == "Could not get configuration variables.\nTransmission failed."
+                    || t == "Could not get instrument time.\nTransmission failed.")
+            << t;
 }
