@@ -59,3 +59,8 @@ std::optional<SettingsVars> EditorTest::sentSettings() const
 {
     return lastOf<SettingsVars>(*peer, CMD_SETTINGS);
 }
+
+std::optional<ConfigVars> EditorTest::sentConfig() const
+{
+    return lastOf<ConfigVars>(*peer, CMD_CONFIG);
+}
