@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/assign.h"
+#include "service/var_editor_rules.h"
 
 namespace {
 
@@ -23,18 +23,46 @@ int itemOf(int code, const char* const (&)[N])
     return code >= 0 && code < static_cast<int>(N) ? code : -1;
 }
 
-float floatOf(const std::string& text)
+// Plain numbers, shown in their format and read back as they are.
+struct FloatField {
+    std::string ConfigFields::*text;
+    float ConfigVars::*value;
+    const char* format;
+};
+
+// Those stored before the dry-basis and H2O checks, and those after them.
+const FloatField EARLY_FLOATS[] = {
+    {&ConfigFields::measureLength, &ConfigVars::measureLength, "%.4g"},
+    {&ConfigFields::flangeLength, &ConfigVars::flangeLength, "%.4g"},
+    {&ConfigFields::rtLength, &ConfigVars::rtLength, "%.4g"},
+    {&ConfigFields::extraInAt4mA, &ConfigVars::extraInAt4mA, "%.3f"},
+    {&ConfigFields::extraInAt20mA, &ConfigVars::extraInAt20mA, "%.3f"},
+};
+const FloatField LATE_FLOATS[] = {
+    {&ConfigFields::h2oCalcCorr, &ConfigVars::h2oCalcCorr, "%.3f"},
+    {&ConfigFields::directRefLevel, &ConfigVars::directRefLevel, "%.3f"},
+    {&ConfigFields::spanCheckLevel, &ConfigVars::spanCheckLevel, "%.3f"},
+    {&ConfigFields::RUtempOffset, &ConfigVars::RUtempOffset, "%.1f"},
+    {&ConfigFields::TUtempOffset, &ConfigVars::TUtempOffset, "%.1f"},
+    {&ConfigFields::airPressOffset, &ConfigVars::airPressOffset, "%.3f"},
+    {&ConfigFields::airPressSensitCorr, &ConfigVars::airPressSensitCorr, "%.5f"},
+};
+
+template <std::size_t N>
+void showFloats(const FloatField (&table)[N], const ConfigVars& c, ConfigFields& f)
 {
-    float value = 0;
-    assignFloat(value, text);
-    return value;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    for (const FloatField& e : table)
+        f.*e.text = printedText(e.format, c.*e.value);
+#pragma GCC diagnostic pop
 }
 
-int intOf(const std::string& text)
+template <std::size_t N>
+void storeFloats(const FloatField (&table)[N], const ConfigFields& f, ConfigVars& c)
 {
-    int value = 0;
-    assignInt(value, text);
-    return value;
+    for (const FloatField& e : table)
+        c.*e.value = floatFromText(f.*e.text);
 }
 
 template <typename Field>
@@ -91,9 +119,8 @@ ConfigFields configFields(const ConfigVars& c, const ReadingsRecord& readings, i
     ConfigFields f;
     f.pressure = pressureHalf(c, readings.gasPressure, pressureUnit);
     f.temperature = temperatureHalf(c, readings.gasTemperature, temperatureUnit);
-    f.measureLength = printedText("%.4g", c.measureLength);
-    f.flangeLength = printedText("%.4g", c.flangeLength);
-    f.rtLength = printedText("%.4g", c.rtLength);
+    showFloats(EARLY_FLOATS, c, f);
+    showFloats(LATE_FLOATS, c, f);
     f.flangeTemp = flangeTempText(c, temperatureUnit);
     f.flangeTempCaption = flangeTempCaption(temperatureUnit);
     f.mainLoopAvgs = std::to_string(c.mainLoopAvgs);
@@ -103,19 +130,9 @@ ConfigFields configFields(const ConfigVars& c, const ReadingsRecord& readings, i
     f.clock = instrumentTimeToCivil(clock);
 
     f.extraInSelect = itemOf(c.extraInSelect, EXTRA_INPUTS);
-    f.extraInAt4mA = printedText("%.3f", c.extraInAt4mA);
-    f.extraInAt20mA = printedText("%.3f", c.extraInAt20mA);
     f.dryBasis = c.dryBasis != 0;
     f.h2oMethod = itemOf(c.h2oInMethod, H2O_METHODS);
     f.h2oFixed = printedText("%.3f", c.h2oFixed);
-    f.h2oCalcCorr = printedText("%.3f", c.h2oCalcCorr);
-
-    f.directRefLevel = printedText("%.3f", c.directRefLevel);
-    f.spanCheckLevel = printedText("%.3f", c.spanCheckLevel);
-    f.RUtempOffset = printedText("%.1f", c.RUtempOffset);
-    f.TUtempOffset = printedText("%.1f", c.TUtempOffset);
-    f.airPressOffset = printedText("%.3f", c.airPressOffset);
-    f.airPressSensitCorr = printedText("%.5f", c.airPressSensitCorr);
     return f;
 }
 
@@ -153,47 +170,36 @@ std::string applyConfigFields(const ConfigFields& f, const ConfigContext& contex
 {
     const long double toBar = unitToBarFactor(context.pressureUnit);
     storeItem(c.gasPressInMethod, f.pressure.method);
-    c.gasPressFixed = static_cast<float>(floatOf(f.pressure.fixed) * toBar);
-    c.gasPressAt4mA = static_cast<float>(floatOf(f.pressure.at4mA) * toBar);
-    c.gasPressAt20mA = static_cast<float>(floatOf(f.pressure.at20mA) * toBar);
+    c.gasPressFixed = static_cast<float>(floatFromText(f.pressure.fixed) * toBar);
+    c.gasPressAt4mA = static_cast<float>(floatFromText(f.pressure.at4mA) * toBar);
+    c.gasPressAt20mA = static_cast<float>(floatFromText(f.pressure.at20mA) * toBar);
 
     const int u = context.temperatureUnit;
-    auto kelvin = [u](const std::string& text) { return static_cast<float>(unitToKelvin(floatOf(text), u)); };
+    auto kelvin = [u](const std::string& text) { return static_cast<float>(unitToKelvin(floatFromText(text), u)); };
     storeItem(c.gasTempInMethod, f.temperature.method);
     c.gasTempFixed = kelvin(f.temperature.fixed);
     c.gasTempAt4mA = kelvin(f.temperature.at4mA);
     c.gasTempAt20mA = kelvin(f.temperature.at20mA);
 
-    c.measureLength = floatOf(f.measureLength);
-    c.flangeLength = floatOf(f.flangeLength);
-    c.rtLength = floatOf(f.rtLength);
+    storeFloats(EARLY_FLOATS, f, c);
     c.flangeTemp = kelvin(f.flangeTemp);
-    c.mainLoopAvgs = intOf(f.mainLoopAvgs);
-    c.lwidthAvgs = intOf(f.lwidthAvgs);
+    c.mainLoopAvgs = intFromText(f.mainLoopAvgs);
+    c.lwidthAvgs = intFromText(f.lwidthAvgs);
     c.lwidthAdaptive = f.lwidthAdaptive ? 1 : 0;
-    c.mainLoopTempAvgs = intOf(f.mainLoopTempAvgs);
-
+    c.mainLoopTempAvgs = intFromText(f.mainLoopTempAvgs);
     storeItem(c.extraInSelect, f.extraInSelect);
-    c.extraInAt4mA = floatOf(f.extraInAt4mA);
-    c.extraInAt20mA = floatOf(f.extraInAt20mA);
 
     const bool allH2O = std::all_of(context.gases.begin(), context.gases.end(), [](int g) { return g == GAS_H2O; });
     if (f.dryBasis && allH2O)
         return "Could not use Dry basis conversion.\nCheck gas types.";
     c.dryBasis = f.dryBasis ? 1 : 0;
     storeItem(c.h2oInMethod, f.h2oMethod);
-    c.h2oFixed = floatOf(f.h2oFixed);
+    c.h2oFixed = floatFromText(f.h2oFixed);
     if (c.h2oFixed < 0)
         return "Invalid 'Fixed H2O'.\nMinimum H2O=0 %vol.";
     if (c.h2oFixed > H2O_FIXED_MAX)
         return "Invalid 'Fixed H2O'.\nMaximum H2O=70 %vol.";
 
-    c.h2oCalcCorr = floatOf(f.h2oCalcCorr);
-    c.directRefLevel = floatOf(f.directRefLevel);
-    c.spanCheckLevel = floatOf(f.spanCheckLevel);
-    c.RUtempOffset = floatOf(f.RUtempOffset);
-    c.TUtempOffset = floatOf(f.TUtempOffset);
-    c.airPressOffset = floatOf(f.airPressOffset);
-    c.airPressSensitCorr = floatOf(f.airPressSensitCorr);
+    storeFloats(LATE_FLOATS, f, c);
     return {};
 }

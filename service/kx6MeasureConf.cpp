@@ -6,9 +6,9 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPalette>
 #include <QPushButton>
 #include <QTabWidget>
@@ -126,19 +126,9 @@ TfrmMeasureConf::TfrmMeasureConf(QWidget* parent) : TVarEditor("&Reload variable
     row(page2, label("Linewidth averagings"), Edit12 = edit());
     row(page2, label("Linewidth adaptive averaging"), CheckBoxLWidthAdaptive = check());
     row(page2, label("Spectral temperature averagings"), Edit13 = edit());
-    auto* clock = new QWidget(this);
-    DateTimePicker1 = new QDateEdit(clock);
-    DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker1->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
-    DateTimePicker2 = new QTimeEdit(clock);
-    DateTimePicker2->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    limitToInstrumentTime(DateTimePicker1, DateTimePicker2);
-    auto* clockLayout = new QHBoxLayout(clock);
-    clockLayout->setContentsMargins(0, 0, 0, 0);
-    clockLayout->addWidget(DateTimePicker1);
-    clockLayout->addWidget(DateTimePicker2);
-    row(page2, label("Instrument time "), clock);
-    for (QDateTimeEdit* picker : {static_cast<QDateTimeEdit*>(DateTimePicker1), static_cast<QDateTimeEdit*>(DateTimePicker2)})
+    row(page2, label("Instrument time "), newInstrumentTimePickers(this, DateTimePicker1, DateTimePicker2));
+    // The pickers are filled with their signals blocked: only the user's changes count.
+    for (QDateTimeEdit* picker : std::initializer_list<QDateTimeEdit*>{DateTimePicker1, DateTimePicker2})
         connect(picker, &QDateTimeEdit::dateTimeChanged, this, [this] { ChangeVarTime(); });
 
     QGridLayout* page3 = newPage("Page &3");

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "data/assign.h"
+
 std::string rangeRefusal(int value, int lo, int hi, const char* name)
 {
     if (value >= lo && value <= hi)
@@ -9,4 +11,18 @@ std::string rangeRefusal(int value, int lo, int hi, const char* name)
     char text[128];
     std::snprintf(text, sizeof text, "'%s' must be in the range [%d-%d]", name, lo, hi);
     return text;
+}
+
+int intFromText(const std::string& text)
+{
+    int value = 0;
+    assignInt(value, text);
+    return value;
+}
+
+float floatFromText(const std::string& text)
+{
+    float value = 0;
+    assignFloat(value, text);
+    return value;
 }

@@ -7,24 +7,20 @@
 
 #include "data/enums.h"
 #include "data/instrument_vars.h"
+#include "config_sample.h"
 #include "service/config_rules.h"
 #include "tests/support/fake_frames.h"
 
 namespace {
 
-ConfigVars sampleConfig()
+void expectHalf(const InputHalf& got, const InputHalf& want)
 {
-    ConfigVars c{};
-    c.gasPressFixed = 1.013f;
-    c.gasPressAt4mA = 0.5f;
-    c.gasPressAt20mA = 2.0f;
-    c.gasPressInMethod = 1;
-    c.gasTempFixed = 300.0f;
-    c.gasTempAt4mA = 273.0f;
-    c.gasTempAt20mA = 473.0f;
-    c.gasTempInMethod = 4;
-    c.flangeTemp = 323.0f;
-    return c;
+    EXPECT_EQ(got.method, want.method);
+    EXPECT_EQ(got.current, want.current);
+    EXPECT_EQ(got.fixed, want.fixed);
+    EXPECT_EQ(got.at4mA, want.at4mA);
+    EXPECT_EQ(got.at20mA, want.at20mA);
+    EXPECT_EQ(got.unitName, want.unitName);
 }
 
 }  // namespace
@@ -45,13 +41,7 @@ TEST(ConfigRules, PageOneShowsTheImageInTheChosenUnits)
     };
     for (const auto& p : pressures) {
         SCOPED_TRACE(p.unit);
-        const InputHalf h = pressureHalf(c, 1.5f, p.unit);
-        EXPECT_EQ(h.method, p.half.method);
-        EXPECT_EQ(h.current, p.half.current);
-        EXPECT_EQ(h.fixed, p.half.fixed);
-        EXPECT_EQ(h.at4mA, p.half.at4mA);
-        EXPECT_EQ(h.at20mA, p.half.at20mA);
-        EXPECT_EQ(h.unitName, p.half.unitName);
+        expectHalf(pressureHalf(c, 1.5f, p.unit), p.half);
     }
     // The offset is 273, not 273.15.
     const struct {
@@ -60,19 +50,13 @@ TEST(ConfigRules, PageOneShowsTheImageInTheChosenUnits)
         const char* flange;
         const char* caption;
     } temperatures[] = {
-        {UNIT_C, {4, "25.5", "27.0", "0.0", "200.0", "C"}, "50.0", "Gas temperature in flanges (C)"},
-        {UNIT_K, {4, "298.5", "300.0", "273.0", "473.0", "K"}, "323.0", "Gas temperature in flanges (K)"},
-        {UNIT_F, {4, "77.9", "80.6", "32.0", "392.0", "F"}, "122.0", "Gas temperature in flanges (F)"},
+        {UNIT_C, {4, "25.5", "200.0", "0.0", "100.0", "C"}, "50.0", "Gas temperature in flanges (C)"},
+        {UNIT_K, {4, "298.5", "473.0", "273.0", "373.0", "K"}, "323.0", "Gas temperature in flanges (K)"},
+        {UNIT_F, {4, "77.9", "392.0", "32.0", "212.0", "F"}, "122.0", "Gas temperature in flanges (F)"},
     };
     for (const auto& t : temperatures) {
         SCOPED_TRACE(t.unit);
-        const InputHalf h = temperatureHalf(c, 298.5f, t.unit);
-        EXPECT_EQ(h.method, t.half.method);
-        EXPECT_EQ(h.current, t.half.current);
-        EXPECT_EQ(h.fixed, t.half.fixed);
-        EXPECT_EQ(h.at4mA, t.half.at4mA);
-        EXPECT_EQ(h.at20mA, t.half.at20mA);
-        EXPECT_EQ(h.unitName, t.half.unitName);
+        expectHalf(temperatureHalf(c, 298.5f, t.unit), t.half);
         EXPECT_EQ(flangeTempText(c, t.unit), t.flange);
         EXPECT_EQ(flangeTempCaption(t.unit), t.caption);
     }
@@ -110,51 +94,19 @@ TEST(ConfigRules, TypedValuesAreStoredInBarAndKelvin)
 
 TEST(ConfigRules, EveryFieldOfTheImageComesBackUnchanged)
 {
-    ConfigVars c{};
-    c.measureLength = 1.5f;
-    c.flangeLength = 0.25f;
-    c.rtLength = 0.125f;
-    c.flangeTemp = 300.0f;
-    c.gasPressFixed = 1.25f;
-    c.gasPressAt4mA = 0.5f;
-    c.gasPressAt20mA = 2.0f;
-    c.gasPressInMethod = 1;
-    c.gasTempFixed = 350.0f;
-    c.gasTempAt4mA = 273.0f;
-    c.gasTempAt20mA = 473.0f;
-    c.gasTempInMethod = 4;
-    c.mainLoopAvgs = 10;
-    c.lwidthAvgs = 20;
-    c.mainLoopTempAvgs = 30;
-    c.lwidthAdaptive = 1;
-    c.extraInSelect = 2;
-    c.extraInAt4mA = 1.5f;
-    c.extraInAt20mA = 22.25f;
-    c.dryBasis = 1;
-    c.h2oInMethod = 3;
-    c.h2oFixed = 12.5f;
-    c.h2oCalcCorr = 0.75f;
-    c.directRefLevel = 0.125f;
-    c.spanCheckLevel = 0.875f;
-    c.RUtempOffset = -1.5f;
-    c.TUtempOffset = 2.5f;
-    c.airPressOffset = 0.015f;
-    c.airPressSensitCorr = 0.04321f;
-    c.spareInt1 = 7;
-    c.spareInt2 = 8;
-    c.spareInt3 = 9;
-    c.spareFloat = 6.5f;
-    for (int tUnit : TEMPERATURE_UNITS) {
-        SCOPED_TRACE(tUnit);
-        const ConfigFields f = configFields(c, ReadingsRecord{}, UNIT_BAR, tUnit, 0);
-        ConfigVars back{};
-        back.spareInt1 = 7;
-        back.spareInt2 = 8;
-        back.spareInt3 = 9;
-        back.spareFloat = 6.5f;
-        ASSERT_EQ(applyConfigFields(f, {UNIT_BAR, tUnit, {2, 10}}, back), "");
-        EXPECT_EQ(fakeframes::encode(back), fakeframes::encode(c));
-    }
+    const ConfigVars c = sampleConfig();
+    for (int pUnit : PRESSURE_UNITS)
+        for (int tUnit : TEMPERATURE_UNITS) {
+            SCOPED_TRACE(std::to_string(pUnit) + " / " + std::to_string(tUnit));
+            const ConfigFields f = configFields(c, ReadingsRecord{}, pUnit, tUnit, 0);
+            ConfigVars back{};
+            back.spareInt1 = c.spareInt1;
+            back.spareInt2 = c.spareInt2;
+            back.spareInt3 = c.spareInt3;
+            back.spareFloat = c.spareFloat;
+            ASSERT_EQ(applyConfigFields(f, {pUnit, tUnit, {2, 10}}, back), "");
+            EXPECT_EQ(fakeframes::encode(back), fakeframes::encode(c));
+        }
 }
 
 TEST(ConfigRules, ACodeTheListsDoNotOfferIsShownAsNoItemAndKept)
