@@ -62,7 +62,7 @@ template <std::size_t N>
 void storeFloats(const FloatField (&table)[N], const ConfigFields& f, ConfigVars& c)
 {
     for (const FloatField& e : table)
-        c.*e.value = floatFromText(f.*e.text);
+        c.*e.value = floatOf(f.*e.text);
 }
 
 template <typename Field>
@@ -170,12 +170,12 @@ std::string applyConfigFields(const ConfigFields& f, const ConfigContext& contex
 {
     const long double toBar = unitToBarFactor(context.pressureUnit);
     storeItem(c.gasPressInMethod, f.pressure.method);
-    c.gasPressFixed = static_cast<float>(floatFromText(f.pressure.fixed) * toBar);
-    c.gasPressAt4mA = static_cast<float>(floatFromText(f.pressure.at4mA) * toBar);
-    c.gasPressAt20mA = static_cast<float>(floatFromText(f.pressure.at20mA) * toBar);
+    c.gasPressFixed = static_cast<float>(floatOf(f.pressure.fixed) * toBar);
+    c.gasPressAt4mA = static_cast<float>(floatOf(f.pressure.at4mA) * toBar);
+    c.gasPressAt20mA = static_cast<float>(floatOf(f.pressure.at20mA) * toBar);
 
     const int u = context.temperatureUnit;
-    auto kelvin = [u](const std::string& text) { return static_cast<float>(unitToKelvin(floatFromText(text), u)); };
+    auto kelvin = [u](const std::string& text) { return static_cast<float>(unitToKelvin(floatOf(text), u)); };
     storeItem(c.gasTempInMethod, f.temperature.method);
     c.gasTempFixed = kelvin(f.temperature.fixed);
     c.gasTempAt4mA = kelvin(f.temperature.at4mA);
@@ -183,10 +183,10 @@ std::string applyConfigFields(const ConfigFields& f, const ConfigContext& contex
 
     storeFloats(EARLY_FLOATS, f, c);
     c.flangeTemp = kelvin(f.flangeTemp);
-    c.mainLoopAvgs = intFromText(f.mainLoopAvgs);
-    c.lwidthAvgs = intFromText(f.lwidthAvgs);
+    c.mainLoopAvgs = intOf(f.mainLoopAvgs);
+    c.lwidthAvgs = intOf(f.lwidthAvgs);
     c.lwidthAdaptive = f.lwidthAdaptive ? 1 : 0;
-    c.mainLoopTempAvgs = intFromText(f.mainLoopTempAvgs);
+    c.mainLoopTempAvgs = intOf(f.mainLoopTempAvgs);
     storeItem(c.extraInSelect, f.extraInSelect);
 
     const bool allH2O = std::all_of(context.gases.begin(), context.gases.end(), [](int g) { return g == GAS_H2O; });
@@ -194,7 +194,7 @@ std::string applyConfigFields(const ConfigFields& f, const ConfigContext& contex
         return "Could not use Dry basis conversion.\nCheck gas types.";
     c.dryBasis = f.dryBasis ? 1 : 0;
     storeItem(c.h2oInMethod, f.h2oMethod);
-    c.h2oFixed = floatFromText(f.h2oFixed);
+    c.h2oFixed = floatOf(f.h2oFixed);
     if (c.h2oFixed < 0)
         return "Invalid 'Fixed H2O'.\nMinimum H2O=0 %vol.";
     if (c.h2oFixed > H2O_FIXED_MAX)

@@ -136,8 +136,7 @@ void TfrmInfoVar::ButtonReloadClick()
 void TfrmInfoVar::ButtonUpdateClick()
 {
     InfoFields fields;
-    for (const EditField& e : editFields())
-        fields.*e.text = editText(e.edit);
+    readEdits(editFields(), fields);
     fields.calibration = pickersMoment(DateTimePicker1, DateTimePicker2);
     fields.useDHCP = CheckBox1->isChecked();
     InfoVars& info = instrumentVars.info;

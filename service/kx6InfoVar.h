@@ -50,10 +50,7 @@ protected:
     void FormShow() override;
 
 private:
-    struct EditField {
-        QLineEdit* edit;
-        std::string InfoFields::*text;
-    };
+    using EditField = FieldEdit<InfoFields>;
     // Edit1 .. Edit12 and their fields.
     std::vector<EditField> editFields() const;
 };

@@ -186,7 +186,7 @@ int TfrmMeasureConf::temperatureUnit() const
     return effectiveTemperatureUnit(selectedUnitCode(ComboBoxTUnit));
 }
 
-std::vector<TfrmMeasureConf::EditField> TfrmMeasureConf::editFields() const
+std::vector<FieldEdit<ConfigFields>> TfrmMeasureConf::editFields() const
 {
     using F = ConfigFields;
     return {
@@ -210,8 +210,7 @@ ConfigFields TfrmMeasureConf::fields() const
     };
     half(f.pressure, ComboBoxPinMethod, {EditP1, EditP2, EditP3});
     half(f.temperature, ComboBoxTinMethod, {EditT1, EditT2, EditT3});
-    for (const EditField& e : editFields())
-        f.*e.text = editText(e.edit);
+    readEdits(editFields(), f);
     f.lwidthAdaptive = CheckBoxLWidthAdaptive->isChecked();
     f.clock = pickersMoment(DateTimePicker1, DateTimePicker2);
     f.extraInSelect = ComboBoxExtraInSelect->currentIndex();
@@ -276,9 +275,7 @@ void TfrmMeasureConf::ShowConfig()
     RedrawTempIn();
     const ConfigFields f = configFields(instrumentVars.config, instrumentVars.readings, pressureUnit(),
                                         temperatureUnit(), instrumentTime);
-    for (const EditField& e : editFields())
-        if (e.edit != Edit10)  // drawn in the temperature unit above
-            setWholeText(e.edit, toQ(f.*e.text));
+    fillEdits(editFields(), f);
     CheckBoxLWidthAdaptive->setChecked(f.lwidthAdaptive);
     CheckBoxSetCaption(CheckBoxLWidthAdaptive);
     CheckBoxDryConvert->setChecked(f.dryBasis);

@@ -107,12 +107,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct EditField {
-        QLineEdit* edit;
-        std::string ConfigFields::*text;
-    };
     // The edits outside page 1's halves.
-    std::vector<EditField> editFields() const;
+    std::vector<FieldEdit<ConfigFields>> editFields() const;
     ConfigFields fields() const;
     int pressureUnit() const;
     int temperatureUnit() const;

@@ -2,8 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -196,7 +194,7 @@ TfrmSettingsVar::TfrmSettingsVar(QWidget* parent) : TVarEditor("&Reload settings
     layOutAtLeast(this, layout, QSize(440, 487));
 
     connect(Edit14, &QLineEdit::textEdited, this, [this] { laserTempEdited_ = true; });
-    Edit14->installEventFilter(this);
+    onFieldExit(Edit14, [this] { CheckLaserTempOnExit(); });
     for (QCheckBox* box : {CheckBox1, CheckBox3, CheckBox4, CheckBox5, CheckBox6})
         connect(box, &QCheckBox::clicked, this, [this, box] { guarded([this, box] { CheckBoxClick(box); }); });
     connect(CheckBox7, &QCheckBox::clicked, this, [this] { guarded([this] { CBOnClickDisable(); }); });
@@ -205,18 +203,6 @@ TfrmSettingsVar::TfrmSettingsVar(QWidget* parent) : TVarEditor("&Reload settings
     onClick(ButtonClrBackground, [this] { ButtonClrBackgroundClick(); });
     onClick(ButtonRecBackground, [this] { ButtonRecBackgroundClick(); });
     onClick(ButtonDoModCal, [this] { ButtonDoModCalClick(); });
-}
-
-bool TfrmSettingsVar::eventFilter(QObject* watched, QEvent* event)
-{
-    // Leaving the field for another control of this window; a box or another
-    // window taking the focus is no exit.
-    if (watched == Edit14 && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            guarded([this] { CheckLaserTempOnExit(); });
-    }
-    return TVarEditor::eventFilter(watched, event);
 }
 
 void TfrmSettingsVar::Modified()
@@ -303,10 +289,8 @@ std::vector<std::pair<QCheckBox*, bool SettingsFields::*>> TfrmSettingsVar::chec
 SettingsFields TfrmSettingsVar::fields() const
 {
     SettingsFields f;
-    for (const EditField& e : editFields())
-        f.*e.text = editText(e.edit);
-    for (const EditField& e : modulationEdits())
-        f.*e.text = editText(e.edit);
+    readEdits(editFields(), f);
+    readEdits(modulationEdits(), f);
     for (const auto& [box, on] : checkFields())
         f.*on = box->isChecked();
     f.laserTempEdited = laserTempEdited_;
@@ -321,8 +305,7 @@ SettingsFields TfrmSettingsVar::fields() const
 
 void TfrmSettingsVar::fill(const SettingsFields& f)
 {
-    for (const EditField& e : editFields())
-        setWholeText(e.edit, toQ(f.*e.text));
+    fillEdits(editFields(), f);
     fillModulation(f);
     laserTempEdited_ = false;
     Label52->setText(toQ(f.serviceTempSet));
@@ -346,8 +329,7 @@ void TfrmSettingsVar::fill(const SettingsFields& f)
 
 void TfrmSettingsVar::fillModulation(const SettingsFields& f)
 {
-    for (const EditField& e : modulationEdits())
-        setWholeText(e.edit, toQ(f.*e.text));
+    fillEdits(modulationEdits(), f);
 }
 
 void TfrmSettingsVar::selectModes()

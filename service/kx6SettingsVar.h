@@ -95,13 +95,9 @@ public:
 
 protected:
     void FormShow() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct EditField {
-        QLineEdit* edit;
-        std::string SettingsFields::*text;
-    };
+    using EditField = FieldEdit<SettingsFields>;
     std::vector<EditField> editFields() const;
     std::vector<EditField> modulationEdits() const;
     std::vector<std::pair<QCheckBox*, bool SettingsFields::*>> checkFields() const;

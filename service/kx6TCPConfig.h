@@ -1,17 +1,79 @@
-// The analyser's network settings editor. Its controls come with its own
-// change; until then the window exists, captioned, so that the menus can open
-// it.
+// The analyser's network settings editor: its own address, netmask, port,
+// gateway and DHCP settings, and the init string it sends to its modem.
 #pragma once
 
-#include "kit/form_kit.h"
+#include <array>
 
-class TfrmTCPConfig : public TForm {
+#include "service/tcp_config_rules.h"
+#include "service/var_editor.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+class TfrmTCPConfig : public TVarEditor {
     Q_OBJECT
 public:
     explicit TfrmTCPConfig(QWidget* parent = nullptr);
 
+    void ButtonReloadClick() override;
+    void ButtonUpdateClick() override;
+    // Any octet edit: the text becomes its value clamped to 0..255; the third
+    // digit moves on to the next control.
+    void Edit1Change(QLineEdit* edit);
+    void Edit0Change();
+    void CheckBoxClick();
+    void ButtonModemDefaultClick();
+
+    QLabel* Label8;
+    QLineEdit* Edit0;
+    QPushButton* ButtonModemDefault;
+    QLabel* Label9;
+    QWidget* Panel1;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QLineEdit* Edit3;
+    QLineEdit* Edit4;
+    QLabel* Label10;
+    QWidget* Panel4;
+    QLineEdit* Edit5;
+    QLineEdit* Edit6;
+    QLineEdit* Edit7;
+    QLineEdit* Edit8;
+    QLabel* Label11;
+    QLineEdit* Edit9;
+    QLabel* Label12;
+    QWidget* Panel5;
+    QLineEdit* Edit10;
+    QLineEdit* Edit11;
+    QLineEdit* Edit12;
+    QLineEdit* Edit13;
+    QLabel* Label13;
+    QWidget* Panel6;
+    QLineEdit* Edit14;
+    QLineEdit* Edit15;
+    QLineEdit* Edit16;
+    QLineEdit* Edit17;
+    QLabel* Label14;
+    QCheckBox* CheckBox1;
+    QFrame* Bevel1;
+
 protected:
     void FormShow() override;
+
+private:
+    // The four edits of each address row, in AddressRow order.
+    std::array<std::array<QLineEdit*, 4>, ADDRESS_ROWS> octets_{};
+    int rowOf(const QLineEdit* edit) const;
+
+    // Until a reload succeeds the image may hold no analyser's info group, and
+    // an update would write it over the analyser's identity and password.
+    bool reloadOk_ = false;
+    TcpConfigRead read_;
+    bool edited_[ADDRESS_ROWS] = {};
+    bool filling_ = false;
 };
 
 extern TfrmTCPConfig* frmTCPConfig;

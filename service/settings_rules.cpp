@@ -223,12 +223,12 @@ SettingsApplied applySettingsFields(const SettingsFields& f, const SettingsConte
         return out;
     };
 
-    const int laserDC = intFromText(f.laserDC);
+    const int laserDC = intOf(f.laserDC);
     if (std::string r = rangeRefusal(laserDC, 0, 255, "Laser DC"); !r.empty())
         return refuse(r);
     if (laserDC > context.guard.maxLaserDC)
         return refuse("'Laser DC' cannot be larger than 'Max laser DC' (Guard)");
-    const int reduction = intFromText(f.reductionDC);
+    const int reduction = intOf(f.reductionDC);
     if (std::string r = rangeRefusal(reduction, 0, 255, "Laser correction"); !r.empty())
         return refuse(r);
     if (reduction > laserDC)
@@ -247,7 +247,7 @@ SettingsApplied applySettingsFields(const SettingsFields& f, const SettingsConte
         {f.servoSpan, "Servo Span", s.servoSpan},
     };
     for (const auto& b : bytes) {
-        const int value = intFromText(b.text);
+        const int value = intOf(b.text);
         if (std::string r = rangeRefusal(value, 0, 255, b.name); !r.empty())
             return refuse(r);
         b.field = static_cast<byte>(value);
@@ -255,17 +255,17 @@ SettingsApplied applySettingsFields(const SettingsFields& f, const SettingsConte
     s.dualPath = f.dualPath ? 1 : 0;
 
     s.rampSlope = clampedOf(f.rampSlope, 0, 4095);
-    const int step = intFromText(f.rampStep);
+    const int step = intOf(f.rampStep);
     if (std::string r = rangeRefusal(step, 0, 4, "Ramp step"); !r.empty())
         return refuse(r);
     s.rampStep = static_cast<byte>(step);
     s.rampDelay = unsignedOf(f.rampDelay);
     s.darkDelay = unsignedOf(f.darkDelay);
     s.timerCount = unsignedOf(f.timerCount);
-    s.rawAvgs = intFromText(f.rawAvgs);
+    s.rawAvgs = intOf(f.rawAvgs);
 
     if (f.laserTempEdited) {
-        const float x = floatFromText(f.laserTempSet);
+        const float x = floatOf(f.laserTempSet);
         if (!laserTempPasses(x, s, context.guard))
             return refuse(LASER_TEMP_REFUSAL);
         s.laserTempSet = x;
@@ -273,12 +273,12 @@ SettingsApplied applySettingsFields(const SettingsFields& f, const SettingsConte
         out.laserTempTaken = true;
     }
 
-    s.tempSetSlope = floatFromText(f.tempSetSlope);
-    s.avLinePosCount = intFromText(f.avLinePosCount);
-    s.peltPumpCorrect = floatFromText(f.peltPumpCorrect);
-    s.Nhwhm = floatFromText(f.Nhwhm);
+    s.tempSetSlope = floatOf(f.tempSetSlope);
+    s.avLinePosCount = intOf(f.avLinePosCount);
+    s.peltPumpCorrect = floatOf(f.peltPumpCorrect);
+    s.Nhwhm = floatOf(f.Nhwhm);
 
-    const float fold = floatFromText(f.foldFactor);
+    const float fold = floatOf(f.foldFactor);
     if (fold == 1.0f) {
         const int lines = safeLineCount(s);
         for (int i = 0; i < lines; ++i)
@@ -286,32 +286,32 @@ SettingsApplied applySettingsFields(const SettingsFields& f, const SettingsConte
                 return refuse("For 'FF Factor'=1.0 (page 2) 'Linewidth measurements' (Gasline) should be OFF");
     }
     s.foldFactor = fold;
-    s.foldOrder = intFromText(f.foldOrder);
+    s.foldOrder = intOf(f.foldOrder);
     s.dhSignCorrect = f.signCaption == "1" ? 1 : -1;
 
-    const int mode = intFromText(f.mainMode);
+    const int mode = intOf(f.mainMode);
     // lineCount knows modes 0 to 7 only; another would give the program a gas-line count the analyser lacks.
     if (std::string r = rangeRefusal(mode, 0, 7, "Main measure mode"); !r.empty())
         return refuse(r);
     s.mainMode = mode;
-    s.gainMode = intFromText(f.gainMode);
+    s.gainMode = intOf(f.gainMode);
     s.zeroMode = f.zeroMode.value_or(s.zeroMode);
     s.spanMode = f.spanMode.value_or(s.spanMode);
     convertZeroSpan(s, context.firmware61c1, context.progVer, context.conversionBox);
     out.modesTaken = true;
 
-    s.trackMode = intFromText(f.trackMode);
+    s.trackMode = intOf(f.trackMode);
     if (f.plc2 >= 0)
         s.setPLC2 = static_cast<byte>(f.plc2);
     if (f.plc3 >= 0)
         s.setPLC3 = static_cast<byte>(f.plc3);
-    s.PLCoutLimit = floatFromText(f.PLCoutLimit);
-    s.ZURlinkFmt = intFromText(f.ZURlinkFmt);
+    s.PLCoutLimit = floatOf(f.PLCoutLimit);
+    s.ZURlinkFmt = intOf(f.ZURlinkFmt);
     s.airPressSensor = f.airPressSensor ? 1 : 0;
     if (!f.errorCurrentOn) {
         s.PLCoutError_mA = 0;
     } else {
-        const double tenths = (static_cast<double>(floatFromText(f.errorCurrent)) + 0.05) * 10;
+        const double tenths = (static_cast<double>(floatOf(f.errorCurrent)) + 0.05) * 10;
         // One byte of tenths: 25.5 mA at most.
         if (!(tenths >= 0 && tenths < 256))
             return refuse("'PLC error output, fixed mA' must be in the range [0-25.5]");
@@ -334,12 +334,12 @@ SettingsApplied applySettingsFields(const SettingsFields& f, const SettingsConte
     s.serviceFlags = flags;
 
     ModulationVars& m = s.modulation;
-    m.amplitude = floatFromText(f.amplitude);
-    m.phase = floatFromText(f.phase);
+    m.amplitude = floatOf(f.amplitude);
+    m.phase = floatOf(f.phase);
     m.cos0offset = clampedOf(f.cos0offset, 0, 4095);
     m.sin0offset = clampedOf(f.sin0offset, 0, 4095);
-    m.StepPerVcos = floatFromText(f.StepPerVcos);
-    m.StepPerVsin = floatFromText(f.StepPerVsin);
-    m.V0offset = floatFromText(f.V0offset);
+    m.StepPerVcos = floatOf(f.StepPerVcos);
+    m.StepPerVsin = floatOf(f.StepPerVsin);
+    m.V0offset = floatOf(f.V0offset);
     return out;
 }

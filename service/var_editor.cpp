@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 #include "data/instrument_vars.h"
 #include "data/messages.h"
@@ -230,6 +233,34 @@ void TVarEditor::watch(QComboBox* list)
 void TVarEditor::watch(QDateTimeEdit* edit)
 {
     connect(edit, &QDateTimeEdit::dateTimeChanged, this, [this] { ChangeVar(); });
+}
+
+namespace {
+
+class FieldExitFilter : public QObject {
+public:
+    FieldExitFilter(QObject* parent, std::function<void()> handler) : QObject(parent), handler_(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                guarded(handler_);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+}  // namespace
+
+void TVarEditor::onFieldExit(QLineEdit* edit, std::function<void()> handler)
+{
+    edit->installEventFilter(new FieldExitFilter(edit, std::move(handler)));
 }
 
 void TVarEditor::reportGet(bool ok, const char* failure)

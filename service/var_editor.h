@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "data/enums.h"
 #include "kit/form_kit.h"
@@ -33,6 +34,27 @@ void setEditText(QLineEdit* edit, const char* format, ...) __attribute__((format
 void setTypingLimit(QLineEdit* edit, int limit);
 // setText that keeps the whole text whatever the typing limit.
 void setWholeText(QLineEdit* edit, const QString& text);
+
+// An edit and the text of the editor's field record that it shows.
+template <typename Fields>
+struct FieldEdit {
+    QLineEdit* edit;
+    std::string Fields::*text;
+};
+
+template <typename Fields>
+void fillEdits(const std::vector<FieldEdit<Fields>>& edits, const Fields& fields)
+{
+    for (const FieldEdit<Fields>& e : edits)
+        setWholeText(e.edit, toQ(fields.*e.text));
+}
+
+template <typename Fields>
+void readEdits(const std::vector<FieldEdit<Fields>>& edits, Fields& fields)
+{
+    for (const FieldEdit<Fields>& e : edits)
+        fields.*e.text = editText(e.edit);
+}
 
 // A date and a time picker that show an analyser time: they offer only the
 // moments it can hold, and the time's range follows the date on the last day.
@@ -83,6 +105,10 @@ protected:
     void watch(QLineEdit* edit);
     void watch(QComboBox* list);
     void watch(QDateTimeEdit* edit);
+
+    // Runs handler (inside the guard) when the edit loses the focus to another
+    // control of this window; a box or another window taking it is no exit.
+    void onFieldExit(QLineEdit* edit, std::function<void()> handler);
 
     // The get's result: Alert with the message when it failed.
     static void reportGet(bool ok, const char* failure);

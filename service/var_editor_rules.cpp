@@ -4,6 +4,20 @@
 
 #include "data/assign.h"
 
+int intOf(const std::string& text)
+{
+    int value = 0;
+    assignInt(value, text);
+    return value;
+}
+
+float floatOf(const std::string& text)
+{
+    float value = 0;
+    assignFloat(value, text);
+    return value;
+}
+
 std::string rangeRefusal(int value, int lo, int hi, const char* name)
 {
     if (value >= lo && value <= hi)
@@ -11,18 +25,4 @@ std::string rangeRefusal(int value, int lo, int hi, const char* name)
     char text[128];
     std::snprintf(text, sizeof text, "'%s' must be in the range [%d-%d]", name, lo, hi);
     return text;
-}
-
-int intFromText(const std::string& text)
-{
-    int value = 0;
-    assignInt(value, text);
-    return value;
-}
-
-float floatFromText(const std::string& text)
-{
-    float value = 0;
-    assignFloat(value, text);
-    return value;
 }

@@ -22,9 +22,9 @@ std::string fieldText(const char (&field)[N])
     return std::string(field, strnlen(field, N));
 }
 
-// The number assignInt / assignFloat make of a field's text.
-int intFromText(const std::string& text);
-float floatFromText(const std::string& text);
+// An edit text as a number, read as assignInt and assignFloat read it.
+int intOf(const std::string& text);
+float floatOf(const std::string& text);
 
 // "'name' must be in the range [lo-hi]" when value is outside, else empty.
 std::string rangeRefusal(int value, int lo, int hi, const char* name);

@@ -60,6 +60,11 @@ std::optional<SettingsVars> EditorTest::sentSettings() const
     return lastOf<SettingsVars>(*peer, CMD_SETTINGS);
 }
 
+std::optional<GuardVars> EditorTest::sentGuard() const
+{
+    return lastOf<GuardVars>(*peer, CMD_GUARD);
+}
+
 std::optional<ConfigVars> EditorTest::sentConfig() const
 {
     return lastOf<ConfigVars>(*peer, CMD_CONFIG);

@@ -19,6 +19,7 @@ protected:
     // the fake's own strict decoder; nullopt when none was sent.
     std::optional<InfoVars> sentInfo() const;
     std::optional<SettingsVars> sentSettings() const;
+    std::optional<GuardVars> sentGuard() const;
     std::optional<ConfigVars> sentConfig() const;
     // Codes of the frames sent since the last clear.
     std::vector<int> sentCodes() const { return peer->codes(); }

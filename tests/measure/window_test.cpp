@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "data/instrument_vars.h"
 #include "platform/clock.h"
@@ -426,6 +428,8 @@ TEST_F(Window, EscInServiceModeReturnsToTheServiceMenu)
 
 TEST_F(Window, ButtonsAndCaptionsOpenTheirWindowsAndTheCloseTakesToolWindowsAlong)
 {
+    std::strcpy(instrumentVars.info.IP.address, "10.0.0.17");
+    std::strcpy(instrumentVars.info.IP.netmask, "255.255.255.0");
     showWindow(0);
     TfrmInstReadText& w = *frmInstReadText;
     struct Case {
@@ -460,9 +464,13 @@ TEST_F(Window, ButtonsAndCaptionsOpenTheirWindowsAndTheCloseTakesToolWindowsAlon
         EXPECT_FALSE(tool->isVisible()) << tool->metaObject()->className();
     EXPECT_TRUE(frmCalibrateInstrument->isVisible());  // not one of the windows it takes along
     EXPECT_TRUE(frmServiceMenu->isVisible());
-    // No link here: each show of the configuration editor reports its two failed gets, and nothing else comes.
-    for (const std::string& t : texts())
-        EXPECT_TRUE(t == "Could not get configuration variables.\nTransmission failed."
-                    || t == "Could not get instrument time.\nTransmission failed.")
-            << t;
+    // Without a link each editor's reload on its show reports its failed gets: the configuration editor
+    // from its button, the network editor, then the configuration editor from each of the three captions.
+    const std::vector<std::string> configFailed = {"Could not get configuration variables.\nTransmission failed.",
+                                                   "Could not get instrument time.\nTransmission failed."};
+    std::vector<std::string> expected = configFailed;
+    expected.push_back("Could not get TCP/IP variables. Transmission failed.");
+    for (int i = 0; i < 3; ++i)
+        expected.insert(expected.end(), configFailed.begin(), configFailed.end());
+    EXPECT_EQ(texts(), expected);
 }

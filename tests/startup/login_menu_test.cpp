@@ -269,6 +269,7 @@ TEST_F(Menu, ButtonsOpenTheirWindows)
     }
     // No link here: the editors that reload when shown say so.
     EXPECT_EQ(texts(), (std::vector<std::string>{"Could not get settings variables.\nTransmission failed.",
+                                                 "Could not get guard variables. Transmission failed.",
                                                  "Could not get info variables. Transmission failed."}));
 }
 
