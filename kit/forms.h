@@ -71,6 +71,8 @@ struct Calls {
     // Requests the Normal measure mode back, after saying so, when this
     // program changed it.
     std::function<void()> restoreNormalMode;
+    // The branding chosen from the program's name: 0 own, 1 or 2 a partner's.
+    std::function<int()> brand;
 };
 
 extern Calls calls;

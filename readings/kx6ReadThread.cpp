@@ -14,10 +14,10 @@
 #include "kit/forms.h"
 #include "link/requests.h"
 #include "platform/clock.h"
-#include "platform/paths.h"
 #include "platform/registry.h"
 #include "readings/kx6InstReadGraph.h"
 #include "readings/kx6InstReadText.h"
+#include "readings/log_writers.h"
 
 LogSettings logSettings;
 
@@ -154,8 +154,12 @@ SchedulerHooks programSchedulerHooks()
     hooks.graphVisible = [] { return frmInstReadGraph && frmInstReadGraph->isVisible(); };
     hooks.calibrateVisible = [] { return forms::calibrateInstrument && forms::calibrateInstrument->isVisible(); };
     hooks.showReadings = [] { frmInstReadText->ShowReadings(); };
-    // The other refresh calls, the trend ranges and the two log writers are set
-    // here as their windows, the plot module and the writers come.
+    hooks.logText = [](LogSettings& settings, const ReadingsRecord& record) {
+        logReadingsText(&settings, &record, &textLogOptions);
+    };
+    hooks.logRecord = [](LogSettings& settings, const ReadingsRecord& record) { logReadingsRecord(&settings, &record); };
+    // The other refresh calls and the trend ranges are set here as their
+    // windows and the plot module come.
     return hooks;
 }
 
@@ -211,12 +215,8 @@ void ReadingsScheduler::firstTickSetUp()
     const std::time_t today = std::time(nullptr);
     std::tm local{};
     localtime_r(&today, &local);
-    char path[sizeof settings_.recordLog.file];
-    std::snprintf(path, sizeof path, "%s\\%05d\\%04d%02d%02d.B", logRoot().c_str(),
-                  static_cast<int>(static_cast<std::int32_t>(vars_.info.instSerNo)), local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday);
     std::snprintf(settings_.recordLog.file, sizeof settings_.recordLog.file, "%s",
-                  platform::nativePath(path).c_str());
+                  recordDayFile(vars_, local).c_str());
     settings_.recordLog.newFileDaily = 1;
 
     settings_.textLog.file[0] = '\0';

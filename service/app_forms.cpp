@@ -75,6 +75,7 @@ void linkForms()
         frmInstReadText->SpeedButton1Click();
     };
     calls.restoreNormalMode = restoreNormalMode;
+    calls.brand = [] { return int(brand); };
 }
 
 }  // namespace

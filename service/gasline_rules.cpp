@@ -208,9 +208,9 @@ int gasLineNumber(int lineNr, int mainMode, int accessMode)
     return lineNr + 1;
 }
 
-std::string gasLineCloseQuestion(int tag)
+std::string gasLineCloseQuestion(int shownNumber)
 {
-    return "Upload changes to Gas-" + std::to_string(tag + 1) + " parameters to instrument?";
+    return "Upload changes to Gas-" + std::to_string(shownNumber) + " parameters to instrument?";
 }
 
 GaslineFields gaslineFields(const GaslineVars& g, bool hsatSupported)

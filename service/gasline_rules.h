@@ -68,7 +68,7 @@ std::string concText(const std::string& format, float value);
 int gasLineNumber(int lineNr, int mainMode, int accessMode);
 // "Upload changes to Gas-  parameters to instrument?" with the digit over the
 // first blank.
-std::string gasLineCloseQuestion(int tag);
+std::string gasLineCloseQuestion(int shownNumber);
 
 struct GaslineFields {
     int gasType = 0, gasUnit = 0;  // the selected items' codes

@@ -234,16 +234,18 @@ void TfrmLineParam::LoadGasline()
         refuseLine();
         return;
     }
-    closeQuestion = gasLineCloseQuestion(Tag);
     GaslineVars& g = instrumentVars.gasline[Tag];
     // The record's line number selects the frames; record Tag is line Tag.
     g.lineNr = Tag;
-    reportGet(getGasline(g), "Could not get gasline variables.\nTransmission failed.");
-
     const int mainMode = instrumentVars.settings.mainMode;
     const int accessMode = forms::selCon ? forms::selCon->AccessMode : 1;
+    // The caption and the close question number the line as the pop-up does.
+    const int shownNumber = gasLineNumber(Tag, mainMode, accessMode);
+    closeQuestion = gasLineCloseQuestion(shownNumber);
+    reportGet(getGasline(g), "Could not get gasline variables.\nTransmission failed.");
+
     editLineNumber = g.lineNr + 1;
-    setCaption(serialCaption((" Gas-" + std::to_string(gasLineNumber(g.lineNr, mainMode, accessMode))).c_str()));
+    setCaption(serialCaption((" Gas-" + std::to_string(shownNumber)).c_str()));
 
     const GaslineEnabling enabling = gaslineEnabling(mainMode, g.lineNr, serviceMode());
     ComboBoxGasType->setEnabled(enabling.gasType);

@@ -374,7 +374,7 @@ TEST_F(GaslineEditor, HarmonicSaturationValueThreeShowsAsErrorAndOldFirmwareSend
     EXPECT_EQ(uploaded(1).flags, 0x80);
 }
 
-TEST_F(GaslineEditor, CaptionNumbersTheLineAsTheMeasurementPopUpDoes)
+TEST_F(GaslineEditor, CaptionAndCloseQuestionNumberTheLineAsTheMeasurementPopUpDoes)
 {
     for (int accessMode : {0, 1, 3}) {
         for (int mainMode = 0; mainMode <= 7; ++mainMode) {
@@ -392,8 +392,12 @@ TEST_F(GaslineEditor, CaptionNumbersTheLineAsTheMeasurementPopUpDoes)
                 frmInstReadText->LinenoSelect(items[line]);
                 ASSERT_TRUE(f().isVisible());
                 EXPECT_EQ("12345 Gas-" + item.substr(5, 1), f().caption());
-                f().changed = false;
-                f().Close();
+                sink.clear();
+                sink.answer(platform::BOX_NO);
+                f().changed = true;
+                EXPECT_TRUE(f().Close());
+                EXPECT_EQ(texts(), std::vector<std::string>{"Upload changes to Gas-" + item.substr(5, 1)
+                                                            + " parameters to instrument?"});
             }
         }
     }

@@ -233,7 +233,7 @@ TEST(GaslineRules, LineNumbersAsThePopUpsShowThem)
             }
         }
     }
-    EXPECT_EQ(gasLineCloseQuestion(1), "Upload changes to Gas-2 parameters to instrument?");
+    EXPECT_EQ(gasLineCloseQuestion(2), "Upload changes to Gas-2 parameters to instrument?");
 }
 
 namespace {

@@ -28,10 +28,20 @@ public:
 
     bool openFile(const FileDialogRequest& request, std::string& fileName) override { return next(request, fileName); }
     bool saveFile(const FileDialogRequest& request, std::string& fileName) override { return next(request, fileName); }
-    std::string inputBox(const std::string&, const std::string&, const std::string& defaultValue) override
+    // The input box answers the next scripted text, else its default.
+    void answerInput(std::string text) { inputs_.push_back(std::move(text)); }
+    std::string inputBox(const std::string& caption, const std::string& prompt,
+                         const std::string& defaultValue) override
     {
-        return defaultValue;
+        inputRequests_.push_back(caption + "|" + prompt);
+        if (inputs_.empty())
+            return defaultValue;
+        std::string text = inputs_.front();
+        inputs_.pop_front();
+        return text;
     }
+    // "caption|prompt" of each input box asked.
+    const std::vector<std::string>& inputRequests() const { return inputRequests_; }
 
 private:
     bool next(const FileDialogRequest& request, std::string& fileName)
@@ -49,6 +59,8 @@ private:
 
     std::deque<std::optional<std::string>> answers_;
     std::vector<FileDialogRequest> requests_;
+    std::deque<std::string> inputs_;
+    std::vector<std::string> inputRequests_;
 };
 
 // Clears the program's options and points every port name COM1..COM15 at a
