@@ -52,12 +52,17 @@ extern TForm* logReadings;
 extern TForm* selLogVar;
 extern TForm* minMaxDlg;
 
+// The configuration editor's lists that the measurement window opens it on.
+enum class ConfigList { PressureMethod, TemperatureMethod, H2OMethod };
+
 // Calls on a window of the other folder; an empty one is not called.
 struct Calls {
     // The configuration editor's temperature and pressure units (unit codes);
     // -1 when the stored code is not in its lists.
     std::function<int()> temperatureUnit;
     std::function<int()> pressureUnit;
+    // Shows the configuration editor on the page of the list, the list focused.
+    std::function<void(ConfigList)> openConfiguration;
     // The calibration window's table follows the readings.
     std::function<void()> refreshCalibrationTable;
     // The user road of the password window: the measurement window becomes

@@ -713,20 +713,29 @@ void TfrmInstReadText::LinenoSelect(QAction* sender)
     forms::openGasLineEditor(sender == N11 ? 0 : sender == N21 ? 1 : sender == N31 ? 2 : 3);
 }
 
+namespace {
+
+void openConfiguration(forms::ConfigList list)
+{
+    if (forms::calls.openConfiguration)
+        forms::calls.openConfiguration(list);
+}
+
+}  // namespace
+
 void TfrmInstReadText::LabelGasTempClick()
 {
-    // The editor's pages come with the editor itself.
-    showOrFocusForm(forms::measureConf);
+    openConfiguration(forms::ConfigList::TemperatureMethod);
 }
 
 void TfrmInstReadText::LabelGasPressClick()
 {
-    showOrFocusForm(forms::measureConf);
+    openConfiguration(forms::ConfigList::PressureMethod);
 }
 
 void TfrmInstReadText::LabelDryConvtClick()
 {
-    showOrFocusForm(forms::measureConf);
+    openConfiguration(forms::ConfigList::H2OMethod);
 }
 
 void TfrmInstReadText::MeasureModeClick()

@@ -69,6 +69,7 @@ void linkForms()
     forms::Calls& calls = forms::calls;
     calls.temperatureUnit = [] { return selectedUnitCode(frmMeasureConf->ComboBoxTUnit); };
     calls.pressureUnit = [] { return selectedUnitCode(frmMeasureConf->ComboBoxPUnit); };
+    calls.openConfiguration = [](forms::ConfigList list) { frmMeasureConf->openAt(list); };
     calls.openMeasurementAsMainWindow = [] {
         frmInstReadText->show();
         setTag(frmInstReadText->Panel8, 1);

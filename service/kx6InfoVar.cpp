@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimeEdit>
@@ -48,17 +47,7 @@ TfrmInfoVar::TfrmInfoVar(QWidget* parent) : TVarEditor("&Reload variables", pare
     Edit4 = new QLineEdit(this);
     Edit5 = new QLineEdit(this);
     Edit6 = new QLineEdit(this);
-    auto* Panel1 = new QWidget(this);
-    DateTimePicker1 = new QDateEdit(Panel1);
-    DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker1->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
-    DateTimePicker2 = new QTimeEdit(Panel1);
-    DateTimePicker2->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    limitToInstrumentTime(DateTimePicker1, DateTimePicker2);
-    auto* panelLayout = new QHBoxLayout(Panel1);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->addWidget(DateTimePicker1);
-    panelLayout->addWidget(DateTimePicker2);
+    QWidget* Panel1 = newInstrumentTimePickers(this, DateTimePicker1, DateTimePicker2);
     Edit7 = new QLineEdit(this);
     ButtonModemDefault = new QPushButton(QStringLiteral("Set default"), this);
     Edit8 = new QLineEdit(this);

@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimeEdit>
@@ -116,6 +117,22 @@ void limitToInstrumentTime(QDateEdit* date, QTimeEdit* time)
     date->setDateRange(toDate(FIRST_INSTRUMENT_TIME), toDate(LAST_INSTRUMENT_TIME));
     QObject::connect(date, &QDateEdit::dateChanged, time, [date, time] { fitTimeRange(date, time); });
     fitTimeRange(date, time);
+}
+
+QWidget* newInstrumentTimePickers(QWidget* parent, QDateEdit*& date, QTimeEdit*& time)
+{
+    auto* panel = new QWidget(parent);
+    date = new QDateEdit(panel);
+    date->setCalendarPopup(true);
+    date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    time = new QTimeEdit(panel);
+    time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    limitToInstrumentTime(date, time);
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(date);
+    layout->addWidget(time);
+    return panel;
 }
 
 void setPickers(QDateEdit* date, QTimeEdit* time, const CivilTime& moment)

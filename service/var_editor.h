@@ -59,6 +59,9 @@ void readEdits(const std::vector<FieldEdit<Fields>>& edits, Fields& fields)
 // A date and a time picker that show an analyser time: they offer only the
 // moments it can hold, and the time's range follows the date on the last day.
 void limitToInstrumentTime(QDateEdit* date, QTimeEdit* time);
+// Such a pair side by side on a panel of their own: the date with a calendar
+// drop-down in the short date format, the time as "HH:mm:ss".
+QWidget* newInstrumentTimePickers(QWidget* parent, QDateEdit*& date, QTimeEdit*& time);
 void setPickers(QDateEdit* date, QTimeEdit* time, const CivilTime& moment);
 CivilTime pickersMoment(const QDateEdit* date, const QTimeEdit* time);
 

@@ -64,3 +64,8 @@ std::optional<GuardVars> EditorTest::sentGuard() const
 {
     return lastOf<GuardVars>(*peer, CMD_GUARD);
 }
+
+std::optional<ConfigVars> EditorTest::sentConfig() const
+{
+    return lastOf<ConfigVars>(*peer, CMD_CONFIG);
+}

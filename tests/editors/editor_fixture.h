@@ -20,6 +20,7 @@ protected:
     std::optional<InfoVars> sentInfo() const;
     std::optional<SettingsVars> sentSettings() const;
     std::optional<GuardVars> sentGuard() const;
+    std::optional<ConfigVars> sentConfig() const;
     // Codes of the frames sent since the last clear.
     std::vector<int> sentCodes() const { return peer->codes(); }
     void clearSent()

@@ -1,4 +1,4 @@
-// The info and settings editors show every caption, button and check box
+// The info, settings and configuration editors show every caption, button and check box
 // whole, on every page and for old and new firmware, at the usual and at a
 // larger font.
 #include "editor_fixture.h"
@@ -9,7 +9,9 @@
 
 #include "data/instrument_vars.h"
 #include "service/kx6InfoVar.h"
+#include "service/kx6MeasureConf.h"
 #include "service/kx6SettingsVar.h"
+#include "service/kx6mainf.h"
 #include "service/kx6servicemenu.h"
 #include "tests/support/clipped_texts.h"
 #include "tests/support/font_scale.h"
@@ -41,6 +43,13 @@ TEST_P(EditorLayout, NoTextIsCut)
             EXPECT_EQ(clippedTexts(frmSettingsVar), QStringList{}) << "settings page " << page + 1;
         }
         frmSettingsVar->hide();
+        frmSelCon->AccessMode = 0;  // with the service page
+        frmServiceMenu->Button3Click();
+        for (int page = 0; page < frmMeasureConf->PageControl1->count(); ++page) {
+            frmMeasureConf->PageControl1->setCurrentIndex(page);
+            EXPECT_EQ(clippedTexts(frmMeasureConf), QStringList{}) << "configuration page " << page + 1;
+        }
+        frmMeasureConf->hide();
     }
 }
 
