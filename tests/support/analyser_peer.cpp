@@ -1,5 +1,6 @@
 #include "analyser_peer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -272,6 +273,11 @@ std::string AnalyserPeer::reply(int code, const Lines& f)
         state_.lastIntFrame.clear();
         for (std::size_t i = 0; i < f.size(); ++i)
             state_.lastIntFrame.push_back(intField(f, i));
+        if (code == 64 && commandStatus_ >= 0 && !state_.lastIntFrame.empty()) {
+            // A rewind moves the read position by its (negative) line count.
+            const std::int64_t pos = std::int64_t(state_.syslogPos) + state_.lastIntFrame[0];
+            state_.syslogPos = static_cast<std::size_t>(std::max<std::int64_t>(0, pos));
+        }
         return status(commandStatus_);
     case 62: {
         // One block of the system log: its head, free text lines, the trailer.
