@@ -32,6 +32,21 @@ void applyCommand(SwitchBelief& belief, BeliefCommand command)
     }
 }
 
+std::string commandReport(BeliefCommand command, const SwitchBelief& after)
+{
+    switch (command) {
+    case BeliefCommand::Laser:
+        return std::string("Laser is now ") + (after.laserOff ? "off" : "on");
+    case BeliefCommand::Tec:
+        return std::string("TEC is now ") + (after.tecOff ? "off" : "on");
+    case BeliefCommand::Reset:
+        return "Micro-controller reset.";
+    case BeliefCommand::Sleep:
+        return "Sleepmode activated.";
+    }
+    return {};
+}
+
 SwitchEnabling switchEnabling(int accessMode, byte serviceFlags, const char* progVer)
 {
     if (accessMode != 0 || !(serviceFlags & SERVICE_FLAG_INSTR_SERVICE_MODE))

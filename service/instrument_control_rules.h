@@ -23,6 +23,8 @@ std::string tecCaption(const SwitchBelief& belief);
 // Commands that change the belief when they succeed.
 enum class BeliefCommand { Laser, Tec, Reset, Sleep };
 void applyCommand(SwitchBelief& belief, BeliefCommand command);
+// The report of a command that succeeded, from the belief it left.
+std::string commandReport(BeliefCommand command, const SwitchBelief& after);
 
 // The laser and cooler switches are for advanced mode with the analyser's
 // service mode set; the cooler also needs firmware "6.1a2" or later.

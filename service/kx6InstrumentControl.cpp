@@ -106,18 +106,14 @@ void TfrmInstrumentControl::UpdateCaptions()
     ButtonTECOnOff->setText(toQ(tecCaption(belief)));
 }
 
-void TfrmInstrumentControl::reportCommand(bool ok, BeliefCommand command, const char* done)
+void TfrmInstrumentControl::runCommand(bool ok, BeliefCommand command)
 {
     if (!ok) {
         selCon().Alert("%s", COMMAND_FAILED);
         return;
     }
-    // The report names the state the command has just brought about.
-    SwitchBelief after = belief;
-    applyCommand(after, command);
-    const bool nowOn = command == BeliefCommand::Laser ? !after.laserOff : !after.tecOff;
-    selCon().Alert(done, nowOn ? "on" : "off");
-    belief = after;
+    applyCommand(belief, command);
+    selCon().Alert("%s", commandReport(command, belief).c_str());
     UpdateCaptions();
 }
 
@@ -136,35 +132,23 @@ void TfrmInstrumentControl::ButtonLaserOnOffClick()
             return;
         }
     }
-    reportCommand(switchLaser(turnOn), BeliefCommand::Laser, "Laser is now %s");
+    runCommand(switchLaser(turnOn), BeliefCommand::Laser);
 }
 
 void TfrmInstrumentControl::ButtonTECOnOffClick()
 {
     closeCalibrationWindow();
-    reportCommand(sendCommand(belief.tecOff ? CMD_TEC_ON : CMD_TEC_OFF), BeliefCommand::Tec, "TEC is now %s");
+    runCommand(sendCommand(belief.tecOff ? CMD_TEC_ON : CMD_TEC_OFF), BeliefCommand::Tec);
 }
 
 void TfrmInstrumentControl::ButtonResetClick()
 {
-    if (!sendCommand(CMD_RESET)) {
-        selCon().Alert("%s", COMMAND_FAILED);
-        return;
-    }
-    selCon().Alert("Micro-controller reset.");
-    applyCommand(belief, BeliefCommand::Reset);
-    UpdateCaptions();
+    runCommand(sendCommand(CMD_RESET), BeliefCommand::Reset);
 }
 
 void TfrmInstrumentControl::ButtonSleepModeClick()
 {
-    if (!sendCommand(CMD_SLEEP)) {
-        selCon().Alert("%s", COMMAND_FAILED);
-        return;
-    }
-    selCon().Alert("Sleepmode activated.");
-    applyCommand(belief, BeliefCommand::Sleep);
-    UpdateCaptions();
+    runCommand(sendCommand(CMD_SLEEP), BeliefCommand::Sleep);
 }
 
 void TfrmInstrumentControl::ButtonADstatisticsClick()

@@ -46,8 +46,8 @@ protected:
     void FormClose() override;
 
 private:
-    // The command's report; on success the belief changes and the captions follow.
-    void reportCommand(bool ok, BeliefCommand command, const char* done);
+    // One box either way; on success the belief changes and the captions follow.
+    void runCommand(bool ok, BeliefCommand command);
 };
 
 extern TfrmInstrumentControl* frmInstrumentControl;

@@ -4,24 +4,26 @@
 
 #include <string>
 
+#include "instrument_control_cases.h"
 #include "service/instrument_control_rules.h"
 
-TEST(InstrumentControlRules, CommandsMoveTheBeliefAndTheCaptionsFollowIt)
+TEST(InstrumentControlRules, CommandsMoveTheBeliefAndTheCaptionsAndReportsFollowIt)
 {
     const struct {
         SwitchBelief before;
         BeliefCommand command;
         const char* laser;
         const char* tec;
+        const char* report;
     } cases[] = {
-        {{0, 0}, BeliefCommand::Laser, "Turn laser on", "Turn TEC off"},
-        {{1, 0}, BeliefCommand::Laser, "Turn laser off", "Turn TEC off"},
-        {{0, 0}, BeliefCommand::Tec, "Turn laser off", "Turn TEC on"},
-        {{1, 1}, BeliefCommand::Tec, "Turn laser on", "Turn TEC off"},
-        {{1, 1}, BeliefCommand::Reset, "Turn laser off", "Turn TEC off"},
-        {{0, 1}, BeliefCommand::Reset, "Turn laser off", "Turn TEC off"},
-        {{0, 0}, BeliefCommand::Sleep, "Turn laser on", "Turn TEC on"},
-        {{1, 0}, BeliefCommand::Sleep, "Turn laser on", "Turn TEC on"},
+        {{0, 0}, BeliefCommand::Laser, "Turn laser on", "Turn TEC off", "Laser is now off"},
+        {{1, 0}, BeliefCommand::Laser, "Turn laser off", "Turn TEC off", "Laser is now on"},
+        {{0, 0}, BeliefCommand::Tec, "Turn laser off", "Turn TEC on", "TEC is now off"},
+        {{1, 1}, BeliefCommand::Tec, "Turn laser on", "Turn TEC off", "TEC is now on"},
+        {{1, 1}, BeliefCommand::Reset, "Turn laser off", "Turn TEC off", "Micro-controller reset."},
+        {{0, 1}, BeliefCommand::Reset, "Turn laser off", "Turn TEC off", "Micro-controller reset."},
+        {{0, 0}, BeliefCommand::Sleep, "Turn laser on", "Turn TEC on", "Sleepmode activated."},
+        {{1, 0}, BeliefCommand::Sleep, "Turn laser on", "Turn TEC on", "Sleepmode activated."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.before.laserOff) << int(c.before.tecOff) << " "
@@ -30,26 +32,13 @@ TEST(InstrumentControlRules, CommandsMoveTheBeliefAndTheCaptionsFollowIt)
         applyCommand(belief, c.command);
         EXPECT_EQ(laserCaption(belief), c.laser);
         EXPECT_EQ(tecCaption(belief), c.tec);
+        EXPECT_EQ(commandReport(c.command, belief), c.report);
     }
 }
 
 TEST(InstrumentControlRules, SwitchesNeedAdvancedModeTheServiceFlagAndForTheCoolerNewFirmware)
 {
-    const struct {
-        int accessMode;
-        byte flags;
-        const char* progVer;
-        bool laser, tec;
-    } cases[] = {
-        {0, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.1a2", true, true},
-        {0, SERVICE_FLAG_INSTR_SERVICE_MODE | 0x06, "6.2a0", true, true},
-        {0, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.1a1", true, false},
-        {0, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.0a9", true, false},
-        {0, 0x06, "6.1a2", false, false},  // other bits are not the service mode
-        {1, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.1a2", false, false},
-        {3, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.1a2", false, false},
-    };
-    for (const auto& c : cases) {
+    for (const EnablingCase& c : enablingCases) {
         SCOPED_TRACE(testing::Message() << c.accessMode << " " << int(c.flags) << " " << c.progVer);
         const SwitchEnabling e = switchEnabling(c.accessMode, c.flags, c.progVer);
         EXPECT_EQ(e.laser, c.laser);

@@ -2,6 +2,7 @@
 // and captions, each command's frames and reports, the laser's own long wait,
 // the way into the outputs window, and the system log's save and rewind.
 #include "editor_fixture.h"
+#include "instrument_control_cases.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -100,18 +101,7 @@ protected:
 
 TEST_F(InstrumentControl, ShowNamesTheSerialAndActivationSetsTheSwitches)
 {
-    const struct {
-        int accessMode;
-        byte flags;
-        const char* progVer;
-        bool laser, tec;
-    } cases[] = {
-        {0, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.1a2", true, true},
-        {0, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.1a1", true, false},
-        {0, 0, "6.1a2", false, false},
-        {1, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.1a2", false, false},
-    };
-    for (const auto& c : cases) {
+    for (const EnablingCase& c : enablingCases) {
         SCOPED_TRACE(testing::Message() << c.accessMode << " " << int(c.flags) << " " << c.progVer);
         frmInstrumentControl->hide();
         frmSelCon->AccessMode = c.accessMode;

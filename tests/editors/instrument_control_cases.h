@@ -1,0 +1,22 @@
+// When the manual control window's laser and cooler switches may be used,
+// shared by the rules test and the window test so that both check one table.
+#pragma once
+
+#include "data/instrument_vars.h"
+
+struct EnablingCase {
+    int accessMode;
+    byte flags;
+    const char* progVer;
+    bool laser, tec;
+};
+
+inline constexpr EnablingCase enablingCases[] = {
+    {0, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.1a2", true, true},
+    {0, SERVICE_FLAG_INSTR_SERVICE_MODE | 0x06, "6.2a0", true, true},
+    {0, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.1a1", true, false},
+    {0, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.0a9", true, false},
+    {0, 0x06, "6.1a2", false, false},  // other bits are not the service mode
+    {1, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.1a2", false, false},
+    {3, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.1a2", false, false},
+};
