@@ -258,6 +258,10 @@ TEST_F(InstrumentControl, TheOutputsRoadAsksSendsSleepAndHandsOverToTheOutputsWi
     EXPECT_TRUE(frmADControl->isVisible());
     // The analyser sleeps, so the switches offer to turn laser and cooler on.
     EXPECT_EQ(captions(), (std::vector<std::string>{"Turn laser on", "Turn TEC on"}));
+
+    // Closing the outputs window gives this one back.
+    EXPECT_TRUE(frmADControl->Close());
+    EXPECT_TRUE(f.isEnabled());
 }
 
 TEST_F(InstrumentControl, SavingTheSyslogAppendsWhatIsNewAndRewindGivesOldLinesAgain)
