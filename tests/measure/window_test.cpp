@@ -465,11 +465,12 @@ TEST_F(Window, ButtonsAndCaptionsOpenTheirWindowsAndTheCloseTakesToolWindowsAlon
     EXPECT_TRUE(frmCalibrateInstrument->isVisible());  // not one of the windows it takes along
     EXPECT_TRUE(frmServiceMenu->isVisible());
     // Without a link each window that reads on its show reports its failed gets: the spectrum window,
-    // the configuration editor from its button, the network editor, then the configuration editor from
-    // each of the three captions.
+    // the error log, the configuration editor from its button, the network editor, then the configuration
+    // editor from each of the three captions.
     const std::vector<std::string> configFailed = {"Could not get configuration variables.\nTransmission failed.",
                                                    "Could not get instrument time.\nTransmission failed."};
-    std::vector<std::string> expected = {"Could not get readings. Transmission failed."};
+    std::vector<std::string> expected = {"Could not get readings. Transmission failed.",
+                                         "Could not get error log. Transmission failed."};
     expected.insert(expected.end(), configFailed.begin(), configFailed.end());
     expected.push_back("Could not get TCP/IP variables. Transmission failed.");
     for (int i = 0; i < 3; ++i)
