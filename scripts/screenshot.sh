@@ -26,22 +26,41 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display number, with its own authority file.
-display=99
-while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do
-    display=$((display + 1))
-done
+# A free display number, with its own authority file. Another server may take
+# the number between the look and the start, or still hold it while it shuts
+# down: then the next number is tried.
 export XAUTHORITY="$work/Xauthority"
 touch "$XAUTHORITY"
-xauth -f "$XAUTHORITY" add ":$display" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
-Xvfb ":$display" -screen 0 1024x768x24 -auth "$XAUTHORITY" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-# Generous waits: the suite starts this beside many busy test programs.
-for _ in $(seq 100); do
-    xwininfo -root >/dev/null 2>&1 && break
-    sleep 0.1
+display=99
+started=""
+for _ in $(seq 10); do
+    while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do
+        display=$((display + 1))
+    done
+    xauth -f "$XAUTHORITY" add ":$display" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
+    Xvfb ":$display" -screen 0 1024x768x24 -auth "$XAUTHORITY" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$display"
+    # Generous waits: the suite starts this beside many busy test programs.
+    for _ in $(seq 100); do
+        if xwininfo -root >/dev/null 2>&1; then
+            started=yes
+            break
+        fi
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -n "$started" ] && break
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+    display=$((display + 1))
 done
+if [ -z "$started" ]; then
+    echo "no virtual X server would start" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+fi
 
 # The program's options go to a folder of their own, not the user's.
 export XDG_CONFIG_HOME="$work/config"
