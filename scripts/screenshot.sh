@@ -33,7 +33,7 @@ export XAUTHORITY="$work/Xauthority"
 touch "$XAUTHORITY"
 display=99
 started=""
-for _ in $(seq 10); do
+for _ in $(seq 3); do
     while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do
         display=$((display + 1))
     done
@@ -42,7 +42,7 @@ for _ in $(seq 10); do
     xvfb_pid=$!
     export DISPLAY=":$display"
     # Generous waits: the suite starts this beside many busy test programs.
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         if xwininfo -root >/dev/null 2>&1; then
             started=yes
             break
