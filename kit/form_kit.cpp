@@ -17,6 +17,7 @@
 #include <QShowEvent>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -77,6 +78,19 @@ bool askExitProgram()
 
 // ---------------------------------------------------------------------------
 // Key hook
+
+TimerPause::TimerPause(QTimer* timer)
+    : timer_(timer), wasActive_(timer && timer->isActive())
+{
+    if (timer_)
+        timer_->stop();
+}
+
+TimerPause::~TimerPause()
+{
+    if (wasActive_)
+        timer_->start();
+}
 
 int normalisedKey(int qtKey)
 {

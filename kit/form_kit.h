@@ -20,6 +20,7 @@
 class QAbstractButton;
 class QEventLoop;
 class QObject;
+class QTimer;
 
 // ---------------------------------------------------------------------------
 // Text
@@ -50,6 +51,21 @@ public:
 
 private:
     std::function<void()> call_;
+};
+
+// Stops a timer for the life of the guard and gives it back its former state
+// on every way out, so a long transfer never leaves it running or stopped by
+// mistake. A null timer is left alone.
+class TimerPause {
+public:
+    explicit TimerPause(QTimer* timer);
+    ~TimerPause();
+    TimerPause(const TimerPause&) = delete;
+    TimerPause& operator=(const TimerPause&) = delete;
+
+private:
+    QTimer* timer_;
+    bool wasActive_;
 };
 
 // ---------------------------------------------------------------------------

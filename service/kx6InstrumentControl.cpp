@@ -182,15 +182,8 @@ void TfrmInstrumentControl::ButtonInputsOutputsClick()
 
 void TfrmInstrumentControl::ButtonSaveSyslogClick()
 {
-    // No readings requests while the log comes in; the timer is left as found.
-    QTimer* timer = frmSelCon ? frmSelCon->Timer1 : nullptr;
-    const bool timerWasActive = timer && timer->isActive();
-    if (timer)
-        timer->stop();
-    const ScopeExit restore([timer, timerWasActive] {
-        if (timerWasActive)
-            timer->start();
-    });
+    // No readings requests while the log comes in.
+    const TimerPause pause(frmSelCon ? frmSelCon->Timer1 : nullptr);
 
     SaveDialogSysLog.fileName = syslogFileName(instrumentVars.info.instSerNo);
     std::string path;
