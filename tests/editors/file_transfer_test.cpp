@@ -488,3 +488,21 @@ TEST_F(FileTransfer, WithLoggingOnOnlyTheUploadIsRefused)
                                                      "Settings saved to file"}));
     }
 }
+
+TEST_F(FileTransfer, InDemoModeTheUploadAsksSendsNothingAndSucceeds)
+{
+    // The demo source reads the analyser from the files just downloaded.
+    const std::string settings = downloadSettings();
+    frmFileDownUp->Edit1->setText(QString::fromStdString(path("demo.rea")));
+    frmFileDownUp->ButtonDnldReadings->click();
+    demoSettingsFile = settings;
+    demoReadingsFile = path("demo.rea");
+    demoMode = 1;
+    clearSent();
+    upload(writeFile("u.set", "settings.laserDC = 140\r\n"));
+    demoMode = 0;
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Upload 1 parameters to instrument?", "Upload completed successfully"}));
+    EXPECT_TRUE(sentCodes().empty());
+    EXPECT_EQ(instrumentVars.settings.laserDC, 140);
+    EXPECT_TRUE(liveReadingsKept());  // the demo read brought the file's readings
+}
