@@ -79,6 +79,17 @@ void hideStaleEditors()
     }
 }
 
+// On OK the chosen file replaces the edit's text. A download target may be a
+// new file, so it is picked as a save is (no question before an existing
+// file: both writers append).
+void browseInto(QLineEdit* edit, const FileDialogRequest& dialog, bool downloadTarget)
+{
+    std::string path;
+    const bool chosen = downloadTarget ? fileDialogSink().saveFile(dialog, path) : fileDialogSink().openFile(dialog, path);
+    if (chosen)
+        edit->setText(toQ(path));
+}
+
 // A new main mode changes the gas lines the readings windows are laid out for.
 void closeReadingsWindows()
 {
@@ -191,27 +202,19 @@ bool TfrmFileDownUp::FormShortCut(int key, Qt::KeyboardModifiers)
     }
 }
 
-// The download targets take a new name, so they pick it as a save does (no
-// question before an existing file: both writers append).
 void TfrmFileDownUp::Button1Click()
 {
-    std::string path;
-    if (fileDialogSink().saveFile(OpenDialog2, path))
-        Edit1->setText(toQ(path));
+    browseInto(Edit1, OpenDialog2, true);
 }
 
 void TfrmFileDownUp::Button7Click()
 {
-    std::string path;
-    if (fileDialogSink().saveFile(OpenDialog3, path))
-        Edit3->setText(toQ(path));
+    browseInto(Edit3, OpenDialog3, true);
 }
 
 void TfrmFileDownUp::Button4Click()
 {
-    std::string path;
-    if (fileDialogSink().openFile(OpenDialog1, path))
-        Edit2->setText(toQ(path));
+    browseInto(Edit2, OpenDialog1, false);
 }
 
 void TfrmFileDownUp::ButtonExitClick()
