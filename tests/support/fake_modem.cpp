@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <stdexcept>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -39,7 +40,11 @@ FakeModem::FakeModem()
 
 FakeModem::~FakeModem()
 {
-    stop_ = true;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
     const char c = 0;
     (void)!::write(wakeWrite_, &c, 1);
     thread_.join();
@@ -148,7 +153,11 @@ void FakeModem::commandLine(const std::string& text)
         return;
     }
     if (text.compare(0, 3, "ATD") == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(dialDelayMs_.load()));
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (changed_.wait_for(lock, std::chrono::milliseconds(dialDelayMs_.load()), [this] { return stop_.load(); }))
+                return;
+        }
         if (!answers_) {
             toProgram("\r\nNO CARRIER\r\n");
             return;
