@@ -94,18 +94,6 @@ int frameCode(const std::string& raw)
     return f ? f->code : -1;
 }
 
-// Waits, letting the window thread run, until done() or the time is up.
-bool waitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-        if (done())
-            return true;
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
-    return done();
-}
-
 class LanRoad : public StartupTest {
 protected:
     void SetUp() override

@@ -3,11 +3,9 @@
 // hang-up on every way out of the dialog.
 #include "tests/support/startup_fixture.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
 
 #include <algorithm>
 #include <functional>
@@ -32,17 +30,6 @@ namespace {
 using Lines = std::vector<std::string>;
 
 const std::string RESET = MODEM_RESET_COMMAND;
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-        if (done())
-            return true;
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
-    return done();
-}
 
 class ModemRoad : public StartupTest {
 protected:

@@ -2,9 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
-#include <stdexcept>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -30,11 +28,6 @@ void writeAll(int fd, const std::string& bytes)
 
 FakeModem::FakeModem()
 {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw std::runtime_error("pipe failed");
-    wakeRead_ = pipeFds[0];
-    wakeWrite_ = pipeFds[1];
     thread_ = std::thread([this] { run(); });
 }
 
@@ -45,11 +38,7 @@ FakeModem::~FakeModem()
         stop_ = true;
     }
     changed_.notify_all();
-    const char c = 0;
-    (void)!::write(wakeWrite_, &c, 1);
     thread_.join();
-    ::close(wakeRead_);
-    ::close(wakeWrite_);
 }
 
 void FakeModem::refuse(const std::string& prefix)
@@ -84,8 +73,9 @@ void FakeModem::run()
 {
     char buf[512];
     while (!stop_) {
-        pollfd p[3] = {{line_.master(), POLLIN, 0}, {analyser_.slave(), POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        if (poll(p, 3, 200) <= 0)
+        // A short poll, so that the destructor's stop is seen soon.
+        pollfd p[2] = {{line_.master(), POLLIN, 0}, {analyser_.slave(), POLLIN, 0}};
+        if (poll(p, 2, 50) <= 0)
             continue;
         if (p[0].revents & POLLIN) {
             const ssize_t r = ::read(line_.master(), buf, sizeof buf);

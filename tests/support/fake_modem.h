@@ -52,8 +52,6 @@ private:
     Pty line_;
     Pty analyser_;
     std::thread thread_;
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
     std::atomic<bool> stop_{false};
     std::atomic<bool> silent_{false};
     std::atomic<bool> echo_{true};
