@@ -328,6 +328,12 @@ void TModemCallThread::Execute()
 void TModemCallThread::ReportResult()
 {
     modemCallThread = nullptr;
+    // A connect that came while Cancel was ending the call is no longer wanted:
+    // the port is closed and the dialog gone.
+    if (Connected && Terminated()) {
+        Connected = false;
+        Aborted = true;
+    }
     TfrmModemCon& dialog = *frmModemCon;
     if (Connected) {
         const std::optional<std::string> report = connectReport(received_);

@@ -400,3 +400,14 @@ TEST_F(ModemRoad, APortWithoutAReadyModemIsRefused)
         EXPECT_TRUE(modem->commands().empty());
     }
 }
+
+TEST_F(ModemRoad, AConnectThatComesWhileCancelEndsTheCallIsReportedAsTerminated)
+{
+    openDialog();
+    TModemCallThread late;
+    late.Connected = true;
+    late.Terminate();
+    late.ReportResult();
+    EXPECT_EQ(texts(), (Lines{"Terminated"}));
+    expectIdleControls();
+}
