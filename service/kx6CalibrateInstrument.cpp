@@ -94,6 +94,9 @@ TfrmCalibrateInstrument::TfrmCalibrateInstrument(QWidget* parent) : TForm(parent
 
     Label4 = new QLabel(QStringLiteral("Last calibration time:"), this);
     Panel1 = newInstrumentTimePickers(this, DateTimePicker1, DateTimePicker2);
+    // The date's own size hint leaves no room for the drop-down button beside a four-digit year.
+    DateTimePicker1->setMinimumWidth(DateTimePicker1->sizeHint().width() +
+                                     DateTimePicker1->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
 
     SG1 = newGrid(this, {QStringLiteral("Pressure, bar"), QStringLiteral("Temperature, C"), QStringLiteral("OPL, m")},
                   {90, 101, 64});

@@ -3,6 +3,8 @@
 // from the choices and true values with its refusals, and the result reports.
 #include <gtest/gtest.h>
 
+#include "calibration_sample.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,23 +24,13 @@ const std::string adjust = "\n   Adjust\t- Scale proportionally with the calibra
 
 constexpr int NO = CHOICE_NO, YES = CHOICE_YES, ADJ = CHOICE_ADJUST;
 
-// Three lines: CO in ppm, H2O in %, and a third in C (the temperature line
-// of the temperature modes).
 InstrumentVars image(int mainMode)
 {
     InstrumentVars v{};
     v.settings.mainMode = mainMode;
-    const int gases[3] = {5, 10, 15};
-    const int units[3] = {3, 0, 7};
-    for (int i = 0; i < 3; ++i) {
-        v.gasline[i].gasType = static_cast<byte>(gases[i]);
-        v.gasline[i].gasUnit = static_cast<byte>(units[i]);
-        v.readings.gasConcAvg[i] = 10.5f * (i + 1);
-    }
-    v.readings.spectralTempAv = 351.25f;
+    setCalibrationLines(v);
     v.readings.gasPressure = 1.01325f;
     v.readings.gasTemperature = 296.5f;
-    v.config.measureLength = 2.5f;
     return v;
 }
 

@@ -4,6 +4,7 @@
 // calibration, the choice check, the table following live readings, and the
 // gas-line editor that must be closed before a calibration is sent.
 #include "editor_fixture.h"
+#include "calibration_sample.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -57,24 +58,15 @@ protected:
         EditorTest::TearDown();
     }
 
-    // Lines CO in ppm, H2O in %, CO2 in C (the temperature line where the
-    // main mode has one), each with its own reading.
+    // The sample lines and readings, as the fake analyser and the image hold them.
     void setImage(int mainMode, int lastUnit = UNIT_C)
     {
         const auto state = peer->state();
         InstrumentVars& v = state->vars;
         fillPlausibleImage(v, mainMode);
-        const int gases[3] = {5, 10, 15};
-        const int units[3] = {UNIT_PPM, 0, lastUnit};
-        for (int i = 0; i < 3; ++i) {
-            v.gasline[i].gasType = static_cast<byte>(gases[i]);
-            v.gasline[i].gasUnit = static_cast<byte>(units[i]);
-            v.readings.gasConcAvg[i] = 10.5f * (i + 1);
-        }
-        v.readings.spectralTempAv = 351.25f;
+        setCalibrationLines(v, lastUnit);
         v.readings.gasPressure = 1.5f;
         v.readings.gasTemperature = 300.0f;
-        v.config.measureLength = 2.5f;
         state->clock = CLOCK;
         instrumentVars = v;
     }
