@@ -167,7 +167,10 @@ SchedulerHooks programSchedulerHooks()
         logReadingsText(&settings, &record, &textLogOptions);
     };
     hooks.logRecord = [](LogSettings& settings, const ReadingsRecord& record) { logReadingsRecord(&settings, &record); };
-    // The calibration window's table refresh is set here as that window comes.
+    hooks.refreshTable = [] {
+        if (forms::calls.refreshCalibrationTable)
+            forms::calls.refreshCalibrationTable();
+    };
     return hooks;
 }
 

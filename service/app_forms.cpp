@@ -77,6 +77,10 @@ void linkForms()
     };
     calls.restoreNormalMode = restoreNormalMode;
     calls.brand = [] { return int(brand); };
+    calls.refreshCalibrationTable = [] {
+        if (frmCalibrateInstrument->isVisible())
+            frmCalibrateInstrument->RefreshTable();
+    };
     spectrumWindowReload = [](TForm*) {
         if (frmInstReadSecHarm)
             frmInstReadSecHarm->ButtonReloadClick();
