@@ -247,12 +247,8 @@ void TfrmADControl::readInputs()
 
 void TfrmADControl::ButtonAuxLoopBackClick()
 {
-    platform::MessageBoxRequest question;
-    question.caption = "AUX loopback test";
-    question.text = "Test requires a loopback cable from AUX-board to current inputs.\nProceed?";
-    question.icon = platform::BoxIcon::Question;
-    question.buttons = platform::BoxButtons::YesNo;
-    if (platform::showMessageBox(question) == platform::BOX_NO)
+    if (askQuestion("AUX loopback test", "Test requires a loopback cable from AUX-board to current inputs.\nProceed?") ==
+        platform::BOX_NO)
         return;
     frmAuxTest->RunTest();
     showOrFocusForm(frmAuxTest);

@@ -30,11 +30,20 @@ protected:
               ("kx_aux_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        std::filesystem::create_directories(dir / "tmp");
+        // A temporary folder of the test's own, so that tests running side by
+        // side never see each other's logs.
+        hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+        savedTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QByteArray::fromStdString((dir / "tmp").string()));
     }
 
     void TearDown() override
     {
+        if (hadTmp)
+            qputenv("TMPDIR", savedTmp);
+        else
+            qunsetenv("TMPDIR");
         frmAuxTest->hide();
         std::filesystem::remove_all(dir);
         OutputsTest::TearDown();
@@ -73,17 +82,20 @@ protected:
         return results;
     }
 
-    // Leftovers of the test's own log, wherever a run might have put them.
+    // Leftovers of the run's log, wherever it might have put them.
     static std::vector<std::string> tempLogs()
     {
         std::vector<std::string> found;
-        for (const QDir& where : {QDir::temp(), QDir::current()})
-            for (const QString& name : where.entryList({QStringLiteral("SlgTmp04711*")}))
-                found.push_back(fromQ(name));
+        for (const QString& name : QDir::temp().entryList({QStringLiteral("SlgTmp*")}, QDir::Files))
+            found.push_back(fromQ(name));
+        for (const QString& name : QDir::current().entryList({QStringLiteral("SlgTmp04711*")}, QDir::Files))
+            found.push_back(fromQ(name));
         return found;
     }
 
     std::filesystem::path dir;
+    bool hadTmp = false;
+    QByteArray savedTmp;
 };
 
 }  // namespace
@@ -163,7 +175,9 @@ TEST_F(AuxTestWindow, ALogThatDidNotComeIsNoPass)
 TEST_F(AuxTestWindow, TheLogGoesThroughAPrivateFileOfItsOwn)
 {
     // A file of the old fixed name, in the working folder, is nobody's business of the test.
-    const std::filesystem::path planted = std::filesystem::current_path() / "SlgTmp04711.txt";
+    // A serial of its own, so that the other tests' look for leftovers never meets it.
+    instrumentVars.info.instSerNo = 4712;
+    const std::filesystem::path planted = std::filesystem::current_path() / "SlgTmp04712.txt";
     {
         std::ofstream out(planted, std::ios::binary);
         out << "Testing PLS-1\nPLS-1 planted OK\n";
