@@ -443,6 +443,7 @@ void TfrmSelCon::FormClose()
     Timer1->stop();
     // No worker may still be inside a transaction when the link goes.
     guarded([] { stopConnectThread(); });
+    guarded([] { stopModemCallThread(); });
     for (auto& stop : workerStops_)
         guarded(stop);
     guarded([] { modemHangUp(); });

@@ -77,6 +77,7 @@ std::vector<LaterState> laterStates()
              tcpConnecting = 0;
          },
          false},
+        {frmModemCon, "expert configuration", [] { frmModemCon->ButtonCfgClick(); }, false},
     };
 }
 

@@ -35,6 +35,7 @@
 #include "service/kx6servicemenu.h"
 #include "tests/support/fake_analyser.h"
 #include "tests/support/fake_frames.h"
+#include "tests/support/fake_modem.h"
 #include "tests/support/pending_listener.h"
 #include "tests/support/pty.h"
 #include "tests/support/short_timings.h"
@@ -91,18 +92,6 @@ int frameCode(const std::string& raw)
 {
     const auto f = fakeframes::split(raw);
     return f ? f->code : -1;
-}
-
-// Waits, letting the window thread run, until done() or the time is up.
-bool waitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-        if (done())
-            return true;
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
-    return done();
 }
 
 class LanRoad : public StartupTest {
@@ -533,33 +522,6 @@ TEST_F(SerialRoad, ServiceMenuSpeedKeysOnASerialLink)
     EXPECT_TRUE(asked57600);
 }
 
-namespace {
-
-// A port whose modem status lines report a modem ready for a call, which a
-// pseudo-terminal cannot.
-class ModemReadyPort : public platform::SerialPort {
-public:
-    explicit ModemReadyPort(std::unique_ptr<platform::SerialPort> real) : real_(std::move(real)) {}
-    bool modemStatus(platform::ModemLines& lines) override
-    {
-        lines.cts = lines.dsr = true;
-        lines.rlsd = false;
-        return true;
-    }
-    bool configure(int baud) override { return real_->configure(baud); }
-    int read(char* buf, int n, int interByteMs, int totalMs) override
-    {
-        return real_->read(buf, n, interByteMs, totalMs);
-    }
-    int write(const char* buf, int n, int timeoutMs) override { return real_->write(buf, n, timeoutMs); }
-    void close() override { real_->close(); }
-
-private:
-    std::unique_ptr<platform::SerialPort> real_;
-};
-
-}  // namespace
-
 TEST_F(SerialRoad, ModemButtonReportsThePortOrOpensTheModemDialog)
 {
     // A pseudo-terminal reports no CTS and DSR: no modem there.
@@ -579,12 +541,7 @@ TEST_F(SerialRoad, ModemButtonReportsThePortOrOpensTheModemDialog)
     EXPECT_EQ(modemLink, 0);
 
     // A ready modem: the dialog takes over and the connection window waits.
-    platform::setSerialOpener([](const std::string& name) -> std::unique_ptr<platform::SerialPort> {
-        auto real = platform::openSerialDevice(name);
-        if (!real)
-            return nullptr;
-        return std::make_unique<ModemReadyPort>(std::move(real));
-    });
+    fakeModemLines({.cts = true, .dsr = true, .rlsd = false});
     frmSelCon->ComboBoxPortSelect->setCurrentText(QStringLiteral("COM3"));
     sink.clear();
     frmSelCon->Button2->click();

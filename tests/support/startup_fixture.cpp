@@ -1,6 +1,7 @@
 #include "startup_fixture.h"
 
 #include <QSettings>
+#include <QThread>
 
 #include <cstring>
 
@@ -65,4 +66,15 @@ void StartupTest::pump(int ms)
 void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QTest::keyClick(widget, key, modifiers);
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        if (done())
+            return true;
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return done();
 }

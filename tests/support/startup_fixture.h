@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +88,9 @@ protected:
     RecordingSink sink;
     ScriptedDialogs dialogs;
 };
+
+// Waits, letting the window thread run, until done() or the time is up.
+bool waitFor(const std::function<bool()>& done, int timeoutMs);
 
 // Sends one key press and release to a widget as the window system would.
 void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

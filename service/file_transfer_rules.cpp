@@ -1,0 +1,56 @@
+#include "file_transfer_rules.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+TransferReport readingsDownloadReport(int result)
+{
+    switch (result) {
+    case 0:
+        return {false, "Readings saved to file"};
+    case 1:
+        return {true, "Could not get readings.\nTransmission failed."};
+    default:
+        return {true, "Could not save readings to file"};
+    }
+}
+
+TransferReport settingsDownloadReport(bool written)
+{
+    if (written)
+        return {false, "Settings saved to file"};
+    return {true, "Could not save settings to file"};
+}
+
+std::string readErrorText(int ecode)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "Error reading instrument!\nEcode=0x%04x", static_cast<unsigned>(ecode));
+    return text;
+}
+
+std::string settingsLoadRefusal(int accepted)
+{
+    if (accepted < 0)
+        return "Could not read from file";
+    if (accepted == 0)
+        return "File does not contain parameters";
+    return {};
+}
+
+std::string uploadQuestion(int accepted)
+{
+    return "Upload " + std::to_string(accepted) + " parameters to instrument?";
+}
+
+std::string prepareUpload(InstrumentVars& vars)
+{
+    try {
+        lineCount(vars.settings);
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    for (int i = 0; i < MAX_GAS_LINES; ++i)
+        vars.gasline[i].lineNr = i;
+    return {};
+}

@@ -1,0 +1,91 @@
+#include "modem_rules.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "data/instrument_vars.h"
+
+std::string cleanInitString(std::string_view text)
+{
+    std::string line;
+    for (char c : text)
+        if (c != '\r' && c != '\n')
+            line += c;
+    if (line.size() > MODEM_COMMAND_MAX)
+        line.resize(MODEM_COMMAND_MAX);
+    return line;
+}
+
+std::string cleanPhoneNumber(std::string_view text)
+{
+    static constexpr char DIAL_CHARACTERS[] = "0123456789*#,";
+    std::string number;
+    for (char c : text)
+        if (c != '\0' && std::strchr(DIAL_CHARACTERS, c))
+            number += c;
+    return number;
+}
+
+std::string dialLine(std::string_view typed)
+{
+    std::string number = cleanPhoneNumber(typed);
+    std::string line = "ATDT ";
+    if (!number.empty() && number[0] == '0') {
+        line += "0,";
+        number.erase(0, 1);
+    }
+    const std::size_t room = MODEM_DIAL_LINE_MAX - 1 - line.size();
+    if (number.size() > room)
+        number.resize(room);
+    return line + number + "\r";
+}
+
+ModemResult modemResult(std::string_view received, bool quiet)
+{
+    ModemResult result = ModemResult::None;
+    std::size_t start = 0;
+    while (start < received.size()) {
+        const std::size_t end = received.find_first_of("\r\n", start);
+        if (end == std::string_view::npos && !quiet)
+            break;
+        const std::string_view line = received.substr(start, end == std::string_view::npos ? end : end - start);
+        if (line == "OK")
+            result = ModemResult::Ok;
+        else if (line == "ERROR")
+            result = ModemResult::Error;
+        else if (line.substr(0, 7) == "CONNECT" && (line.size() == 7 || line[7] == ' '))
+            result = ModemResult::Connect;
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    return result;
+}
+
+std::string initFailureText(const std::optional<std::string>& reply)
+{
+    std::string text = "Failed to initialise modem\n";
+    if (reply)
+        text += *reply;
+    if (text.size() > MODEM_FAILURE_MAX)
+        text.resize(MODEM_FAILURE_MAX);
+    return text;
+}
+
+std::optional<std::string> connectReport(std::string_view received)
+{
+    const std::size_t at = received.find("ATD");
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    return std::string(received.substr(at));
+}
+
+std::string instrumentReadMessage(int flags, const char* progVer)
+{
+    char message[MODEM_READ_MESSAGE_MAX + 1] = "";
+    if (flags & READ_ALL_INCOMPATIBLE)
+        std::snprintf(message, sizeof message, "Eprom %s is incompatible with service program.", progVer);
+    else if (flags)
+        std::snprintf(message, sizeof message, "Error reading instrument!\nEcode=0x%04x", static_cast<unsigned>(flags));
+    return message;
+}

@@ -1,0 +1,56 @@
+// The modem dialog's rules: what goes to the modem for a typed number and
+// init string, how a modem's answer is judged, and the texts the dialog shows.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A command line holds this much before its CR.
+constexpr std::size_t MODEM_COMMAND_MAX = 78;
+// The dial line ("ATDT ", the number and CR) holds this much before its terminator.
+constexpr std::size_t MODEM_DIAL_LINE_MAX = 39;
+constexpr std::size_t MODEM_FAILURE_MAX = 200;
+constexpr std::size_t MODEM_READ_MESSAGE_MAX = 100;
+
+constexpr const char* MODEM_DEFAULT_INIT_STRING = "AT &F S6=2 M1 L2 \\V1 +MS=V32,1";
+constexpr const char* MODEM_RESET_COMMAND = "AT &F S6=2 M1 L2 \\V1";
+// Tried in order after the reset until one is accepted: modems differ in how
+// they are told to use V.32.
+constexpr const char* MODEM_LINK_COMMANDS[] = {
+    "AT +MS=V32,1", "AT +MS=9,1", "AT +MS=32,1", "AT N0 S37=9", "AT %B6", "AT *I4", "AT &U6", "AT B8",
+};
+
+// An init string as one command line: no CR or LF of its own (they would end
+// the line early and send the rest as a second command), at most
+// MODEM_COMMAND_MAX characters.
+std::string cleanInitString(std::string_view text);
+
+// A typed number keeps only what a modem dials: digits, "*", "#" and the
+// pause ",". Anything else could end the dial line or add a command to it.
+std::string cleanPhoneNumber(std::string_view text);
+
+// The dial line for a typed number, CR included: a leading "0" is dialled as
+// "0," (a pause for the outside line); the number is cut to what the line holds.
+std::string dialLine(std::string_view typed);
+
+enum class ModemResult { None, Ok, Error, Connect };
+
+// The modem's result for a command from what came back (its echo included):
+// the last line that is "OK", "ERROR" or begins with "CONNECT" (a dial's
+// answer follows the last command's "OK" in the ring). A line counts
+// once its line end has come; with `quiet` (nothing more is coming) an
+// unfinished last line counts too.
+ModemResult modemResult(std::string_view received, bool quiet);
+
+// "Failed to initialise modem\n" and the modem's answer, if any, as it came.
+std::string initFailureText(const std::optional<std::string>& reply);
+
+// The connect report: the received text from its first "ATD" on; none when
+// the dial echo is missing.
+std::optional<std::string> connectReport(std::string_view received);
+
+// The message of a failed whole-set read after the call, empty when the read
+// succeeded.
+std::string instrumentReadMessage(int flags, const char* progVer);
