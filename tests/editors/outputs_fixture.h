@@ -53,7 +53,7 @@ protected:
 
     static void waitForReader(const TfrmADControl& f)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!f.ReaderRunning(), 10000);
+        ASSERT_TRUE(waitFor([&f] { return !f.ReaderRunning(); }, 10000));
     }
 
     std::vector<InputsOutputs> sentIO() const
