@@ -76,6 +76,16 @@ bool askExitProgram()
     return askYesNo("Exit program?");
 }
 
+int askQuestion(const std::string& caption, const std::string& text)
+{
+    platform::MessageBoxRequest request;
+    request.caption = caption;
+    request.text = text;
+    request.icon = platform::BoxIcon::Question;
+    request.buttons = platform::BoxButtons::YesNo;
+    return platform::showMessageBox(request);
+}
+
 // ---------------------------------------------------------------------------
 // Key hook
 

@@ -40,6 +40,9 @@ QString formatText(const char* format, std::va_list args);
 bool askYesNo(const std::string& text);
 // "Exit program?"
 bool askExitProgram();
+// A question with its own caption, the question icon and Yes and No; the
+// button chosen.
+int askQuestion(const std::string& caption, const std::string& text);
 
 // Runs its call when the scope ends, however it ends.
 class ScopeExit {

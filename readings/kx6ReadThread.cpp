@@ -316,3 +316,41 @@ void readingsTick(TReadingsThread& thread)
         programScheduler = std::make_unique<ReadingsScheduler>(thread, programSchedulerHooks());
     programScheduler->tick();
 }
+
+// ---------------------------------------------------------------------------
+// The auxiliary board's inputs
+
+AuxInputs auxInputs;
+
+InputsOutputs readInputsRequest()
+{
+    InputsOutputs request{};
+    request.cmd = 2;
+    return request;
+}
+
+void storeInputs(AuxInputs& inputs, const InputsOutputs& reply)
+{
+    // Float values 1-3 and the bits of integer value 1.
+    for (int i = 0; i < 3; ++i)
+        inputs.analog[i] = reply.floatData[i];
+    for (int b = 0; b < 4; ++b)
+        inputs.digital[b] = (reply.intData[0] >> b) & 1;
+    inputs.count.fetch_add(1, std::memory_order_release);
+}
+
+TReadInputsThread::~TReadInputsThread()
+{
+    Stop();
+}
+
+void TReadInputsThread::Execute()
+{
+    if (auxInputs.busy.exchange(true, std::memory_order_acq_rel))
+        return;
+    const ScopeExit notBusy([] { auxInputs.busy.store(false, std::memory_order_release); });
+    InputsOutputs io = readInputsRequest();
+    // A failed read changes nothing and says nothing: the window keeps the last values.
+    if (putInputsOutputs(io) && getInputsOutputs(io))
+        storeInputs(auxInputs, io);
+}

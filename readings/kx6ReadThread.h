@@ -145,3 +145,34 @@ private:
 // reader thread ticks once. It is made, with the program's hooks, on the first
 // call for a thread and goes with that thread.
 void readingsTick(TReadingsThread& thread);
+
+// ---------------------------------------------------------------------------
+// The auxiliary board's inputs
+
+// The inputs as the last successful read left them. The reader writes analog
+// and digital, then counts, then clears busy; the window reads them only while
+// busy is clear and no reader of its own is running, so it never sees a
+// half-written set.
+struct AuxInputs {
+    std::atomic<int> count{0};     // completed successful reads
+    std::atomic<bool> busy{false}; // a reader is working
+    double analog[3] = {};         // input currents 1-3 in mA: temperature, pressure, extra/flow
+    bool digital[4] = {};          // zero, span, extra-1, extra-2
+};
+
+extern AuxInputs auxInputs;
+
+// The read request: cmd 2, every value 0.
+InputsOutputs readInputsRequest();
+// Takes a reply into the inputs and counts it.
+void storeInputs(AuxInputs& inputs, const InputsOutputs& reply);
+
+// One read of the inputs into auxInputs. Started once and owned by the window
+// that started it, which joins it; a read while another runs ends at once.
+class TReadInputsThread : public WorkerThread {
+public:
+    ~TReadInputsThread() override;
+
+protected:
+    void Execute() override;
+};

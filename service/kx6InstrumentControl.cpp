@@ -162,12 +162,8 @@ void TfrmInstrumentControl::ButtonADstatisticsClick()
 
 void TfrmInstrumentControl::ButtonInputsOutputsClick()
 {
-    platform::MessageBoxRequest question;
-    question.caption = "Current loops and digital i/o";
-    question.text = "Instrument will be put in sleepmode.\nProceed?";
-    question.icon = platform::BoxIcon::Question;
-    question.buttons = platform::BoxButtons::YesNo;
-    if (platform::showMessageBox(question) != platform::BOX_YES)
+    if (askQuestion("Current loops and digital i/o", "Instrument will be put in sleepmode.\nProceed?") !=
+        platform::BOX_YES)
         return;
     if (!sendCommand(CMD_SLEEP)) {
         selCon().Alert("Transmission failed.");
