@@ -76,12 +76,15 @@ void setMemoLines(QPlainTextEdit* memo, const std::vector<std::string>& lines)
     memo->setPlainText(text.join(QLatin1Char('\n')));
 }
 
-// The system's short date and long time.
+// The system's short date and its time with seconds; Qt's long time format
+// would add the time zone, which a report of the local clock does not carry.
 std::string localNow()
 {
     const QLocale locale = QLocale::system();
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1Char('t'));
     return fromQ(locale.toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                 locale.toString(QTime::currentTime(), QLocale::LongFormat));
+                 locale.toString(QTime::currentTime(), timeFormat.trimmed()));
 }
 
 bool runTestSteps()
