@@ -6,7 +6,7 @@
 
 namespace {
 
-// Opened afresh for every call, like the registry key of the original.
+// Opened afresh for every call, so that a change made outside the program counts at once.
 struct OptionsKey {
     QSettings settings{QStringLiteral("ZUR"), QStringLiteral("winKX6")};
     OptionsKey() { settings.setFallbacksEnabled(false); }
