@@ -31,7 +31,7 @@ extern std::FILE* msgLog;
 // The client socket of the TCP link; address and port are set by the TCP dialog.
 platform::TcpClientSocket& CS();
 
-// True while a serial port is open (the Win32 handle of the original).
+// True while a serial port is open.
 bool comHandleOpen();
 
 void initOutputBuffer();

@@ -9,7 +9,7 @@ namespace platform {
 enum class BoxIcon { None, Warning, Question, Error, Information };
 enum class BoxButtons { Ok, YesNo, YesNoCancel, OkCancel };
 
-// Results, with the values the original toolkit used.
+// Results, with the values callers and stored options already rely on.
 constexpr int BOX_OK = 1;
 constexpr int BOX_CANCEL = 2;
 constexpr int BOX_YES = 6;
