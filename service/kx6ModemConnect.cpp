@@ -95,7 +95,11 @@ TfrmModemCon::TfrmModemCon(QWidget* parent) : TForm(parent)
     onClick(ButtonDial, [this] { ButtonDialClick(); });
     onClick(ButtonCancel, [this] { ButtonCancelClick(); });
     onClick(ButtonCfg, [this] { ButtonCfgClick(); });
-    onEnter(EditPhoneNo, [this] { ButtonDialClick(); });
+    // Only while the button could be pressed: a waiting call owns the port.
+    onEnter(EditPhoneNo, [this] {
+        if (ButtonDial->isEnabled())
+            ButtonDialClick();
+    });
 
     std::string text;
     if (regReadString("DIALUP", text))

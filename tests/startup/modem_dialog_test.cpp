@@ -380,6 +380,26 @@ TEST_F(ModemRoad, CancelWhileDiallingClosesThePortAtOnceAndTheCallReportsTermina
     }
 }
 
+TEST_F(ModemRoad, EnterInTheNumberWhileTheCallWaitsLeavesTheLinkToTheCall)
+{
+    modem->setDialDelayMs(1000);
+    openDialog();
+    frmModemCon->EditPhoneNo->setText(QStringLiteral("555"));
+    frmModemCon->ButtonDial->click();
+    ASSERT_NE(modemCallThread, nullptr);
+    const Lines dialled = modem->commands();
+
+    // The call thread owns the port until its report: no second init or dial.
+    pressKey(frmModemCon->EditPhoneNo, Qt::Key_Return);
+    EXPECT_EQ(modem->commands(), dialled);
+    EXPECT_EQ(dialCaption(), "Connecting...");
+
+    ASSERT_TRUE(waitFor([] { return modemCallThread == nullptr; }, 5000));
+    EXPECT_EQ(dialCaption(), "Start communication");
+    EXPECT_EQ(modem->commands(), dialled);
+    frmModemCon->ButtonCancel->click();
+}
+
 TEST_F(ModemRoad, APortWithoutAReadyModemIsRefused)
 {
     const platform::ModemLines lines[] = {
