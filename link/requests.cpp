@@ -423,8 +423,10 @@ bool readSyslogBlock(std::FILE* file, int& count)
     return false;
 }
 
-int saveSyslog(const char* path)
+int saveSyslog(const char* path, bool* complete)
 {
+    if (complete)
+        *complete = false;
     std::FILE* file = std::fopen(path, "a");
     if (!file)
         return -2;
@@ -440,8 +442,11 @@ int saveSyslog(const char* path)
         }
         total += count;
         first = false;
-        if (count <= 10)
+        if (count <= 10) {
+            if (complete)
+                *complete = true;
             break;
+        }
     }
     std::fflush(file);
     std::fclose(file);

@@ -95,7 +95,9 @@ bool getBackground(float backgr[SPECTRUM_POINTS]);
 bool putBackground(const float backgr[SPECTRUM_POINTS]);
 bool rewindSyslog(int lines);
 bool readSyslogBlock(std::FILE* file, int& count);
-int saveSyslog(const char* path);
+// Lines of the blocks that came (-1 when the first failed, -2 when the file
+// did not open); `complete`, when given, tells whether the log came to its end.
+int saveSyslog(const char* path, bool* complete = nullptr);
 bool collectAdStatistics(int samples);
 bool getInputsOutputs(InputsOutputs& io);
 bool putInputsOutputs(const InputsOutputs& io);

@@ -182,7 +182,9 @@ void TfrmAuxTest::RunTest()
     int result = 0;
     if (log.open()) {
         const std::string path = QFile::encodeName(log.fileName()).toStdString();
-        const bool saved = saveSyslog(path.c_str()) > 0;
+        // A log cut off part way may end before the run just made.
+        bool complete = false;
+        const bool saved = saveSyslog(path.c_str(), &complete) > 0 && complete;
         result = EvaluateLog(path, Memo1, saved);
     }
     if (result != 1)

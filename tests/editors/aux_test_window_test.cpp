@@ -172,6 +172,23 @@ TEST_F(AuxTestWindow, ALogThatDidNotComeIsNoPass)
     EXPECT_TRUE(tempLogs().empty());
 }
 
+TEST_F(AuxTestWindow, ALogCutOffAfterAnEarlierPassingRunIsNoPass)
+{
+    ShortLinkTimings quick;
+    // The first block holds a whole earlier run that passed; the block with
+    // the run just made never comes.
+    std::vector<std::string> lines = passingAuxLog;
+    lines.insert(lines.end(), failingAuxLog.begin(), failingAuxLog.end());
+    scriptLog(lines);
+    peer->state()->syslogBlockLines = static_cast<int>(passingAuxLog.size());
+    peer->setFault(CMD_GET_SYSLOG, AnalyserPeer::Fault::Status, -1, 1);
+    frmAuxTest->RunTest();
+    peer->clearFaults();
+    EXPECT_EQ(texts(), std::vector<std::string>{"Test summary: FAILED"});
+    EXPECT_TRUE(frmAuxTest->Memo1->toPlainText().endsWith(QStringLiteral("\nTest summary: FAILED")));
+    EXPECT_TRUE(tempLogs().empty());
+}
+
 TEST_F(AuxTestWindow, TheLogGoesThroughAPrivateFileOfItsOwn)
 {
     // A file of the old fixed name, in the working folder, is nobody's business of the test.
