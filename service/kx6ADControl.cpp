@@ -165,7 +165,9 @@ void TfrmADControl::FormClose()
     if (frmInstrumentControl)
         frmInstrumentControl->setEnabled(true);
     Timer1->stop();
-    reader_.reset();
+    // A read under way is left to end on its own: against a silent analyser
+    // its join would hold the window thread for the whole time-out. The next
+    // read or the window's end joins it.
 }
 
 bool TfrmADControl::FormShortCut(int key, Qt::KeyboardModifiers)

@@ -208,7 +208,7 @@ TEST_F(OutputsWindow, TheLoopBackTestAsksRunsAndLeavesTheOutputsToBeSentAgain)
     frmAuxTest->hide();
 }
 
-TEST_F(OutputsWindow, ClosingStopsTheTimerJoinsTheReaderAndGivesManualControlBack)
+TEST_F(OutputsWindow, ClosingStopsTheTimerLeavesARunningReadToEndAndGivesManualControlBack)
 {
     const struct {
         const char* name;
@@ -221,14 +221,16 @@ TEST_F(OutputsWindow, ClosingStopsTheTimerJoinsTheReaderAndGivesManualControlBac
         SCOPED_TRACE(road.name);
         frmInstrumentControl->setEnabled(false);
         TfrmADControl& f = open();
-        peer->setFaultMs(300);
+        peer->setFaultMs(1500);
         peer->setFault(CMD_GET_IO, AnalyserPeer::Fault::Delay);
         f.Timer1Timer();
         road.close(f);
         EXPECT_FALSE(f.isVisible());
         EXPECT_FALSE(f.Timer1->isActive());
-        EXPECT_FALSE(f.ReaderRunning());
+        // A silent analyser must not hold the window thread: the read ends on its own.
+        EXPECT_TRUE(f.ReaderRunning());
         EXPECT_TRUE(frmInstrumentControl->isEnabled());
+        waitForReader(f);
         peer->clearFaults();
     }
 }
