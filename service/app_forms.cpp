@@ -81,6 +81,10 @@ void linkForms()
         if (frmCalibrateInstrument->isVisible())
             frmCalibrateInstrument->RefreshTable();
     };
+    frmSelCon->addWorkerStop([] {
+        if (frmADControl)
+            frmADControl->StopReader();
+    });
     spectrumWindowReload = [](TForm*) {
         if (frmInstReadSecHarm)
             frmInstReadSecHarm->ButtonReloadClick();

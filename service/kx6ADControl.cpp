@@ -148,7 +148,7 @@ TfrmADControl::TfrmADControl(QWidget* parent) : TForm(parent)
 
 TfrmADControl::~TfrmADControl()
 {
-    reader_.reset();  // joined before the window goes
+    StopReader();  // joined before the window goes
 }
 
 void TfrmADControl::FormShow()
@@ -225,6 +225,11 @@ void TfrmADControl::Timer1Timer()
 bool TfrmADControl::ReaderRunning() const
 {
     return reader_ && !reader_->Finished();
+}
+
+void TfrmADControl::StopReader()
+{
+    reader_.reset();
 }
 
 void TfrmADControl::readInputs()

@@ -33,6 +33,9 @@ public:
 
     // An inputs read started by this window is still running.
     bool ReaderRunning() const;
+    // Waits for a running inputs read: the program's exit closes the link
+    // only after it.
+    void StopReader();
 
     QGroupBox* GroupBox1;
     QScrollBar* ScrollBar1;

@@ -235,6 +235,19 @@ TEST_F(OutputsWindow, ClosingStopsTheTimerLeavesARunningReadToEndAndGivesManualC
     }
 }
 
+TEST_F(OutputsWindow, TheProgramsExitWaitsForARunningReadBeforeTheLinkCloses)
+{
+    TfrmADControl& f = open();
+    peer->setFaultMs(1500);
+    peer->setFault(CMD_GET_IO, AnalyserPeer::Fault::Delay);
+    f.Timer1Timer();
+    ASSERT_TRUE(f.ReaderRunning());
+    EXPECT_TRUE(frmSelCon->Close());
+    EXPECT_FALSE(f.ReaderRunning());
+    resetProgramEnded();
+    peer->clearFaults();
+}
+
 TEST_F(OutputsWindow, UserModeLeavesTheLoopBackTestDisabled)
 {
     frmSelCon->AccessMode = 1;
