@@ -312,8 +312,9 @@ bool writeReadingsFile(const std::string& path, const ReadingsRecord& r, const I
         put(file, "%-2d %8.5f %8.5f %8.5f %8.2f %8.5f %8.5f\n", i, p.harm1F, p.harm2F, p.harm, direct, p.backgr,
             p.sum1F2F);
     }
-    std::fclose(file);
-    return true;
+    // A full disk takes the snapshot only in part: not saved.
+    const bool failed = std::ferror(file) != 0;
+    return std::fclose(file) == 0 && !failed;
 }
 
 int loadReadingsFile(const std::string& path, ReadingsRecord& record)

@@ -11,7 +11,8 @@
 
 // Appends one snapshot of record, laid out for the gas lines of vars, with
 // the analyser clock as the caller read it (none: the clock did not answer).
-// False when the file does not open. The main mode is checked first:
+// False when the file does not open or does not take the whole snapshot
+// (a full disk). The main mode is checked first:
 // lineCount's error leaves before anything is opened.
 bool writeReadingsFile(const std::string& path, const ReadingsRecord& record, const InstrumentVars& vars,
                        std::optional<std::uint32_t> instrumentTime);

@@ -937,8 +937,10 @@ int loadSettingsFile(const std::string& path, InstrumentVars& vars)
         if (!overlong && parseSettingsLine(text.c_str(), vars))
             ++count;
     }
+    // A folder opens on Linux but reads as an error, not as an empty file.
+    const bool unreadable = std::ferror(f) != 0;
     std::fclose(f);
-    return count;
+    return unreadable ? -1 : count;
 }
 
 bool writeSettingsFile(const std::string& path, const InstrumentVars& vars,
@@ -976,6 +978,7 @@ bool writeSettingsFile(const std::string& path, const InstrumentVars& vars,
     for (int k = 0; k < SPECTRUM_POINTS; ++k)
         line(f, "backgr.[%d] = %g", k, vars.backgr[k]);
     emptyLine(f);
-    std::fclose(f);
-    return true;
+    // A full disk takes the block only in part: not saved.
+    const bool failed = std::ferror(f) != 0;
+    return std::fclose(f) == 0 && !failed;
 }

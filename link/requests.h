@@ -87,7 +87,7 @@ bool getInstrumentTime(std::uint32_t& time);
 // The analyser clock for a file header; none when it did not answer.
 std::optional<std::uint32_t> instrumentTimeNow();
 // Fetches readings with spectrum and appends them to a readings file:
-// 0 written, 1 no readings obtained (nothing written), 2 the file did not open.
+// 0 written, 1 no readings obtained (nothing written), 2 the file was not written.
 int downloadReadingsFile(const std::string& path, const InstrumentVars& vars);
 bool putCalibration(const CalibrationRequest& request);
 bool recordBackground();

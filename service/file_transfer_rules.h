@@ -13,7 +13,7 @@ struct TransferReport {
     std::string text;
 };
 
-// downloadReadingsFile's result: 0 written, 1 no readings, 2 the file did not open.
+// downloadReadingsFile's result: 0 written, 1 no readings, 2 the file was not written.
 TransferReport readingsDownloadReport(int result);
 TransferReport settingsDownloadReport(bool written);
 

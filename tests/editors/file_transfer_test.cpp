@@ -262,6 +262,7 @@ TEST_F(FileTransfer, AFileThatCannotGoWholeSendsNothing)
     } cases[] = {
         {"no file", path("missing.set"), platform::BOX_YES, {"Could not read from file"}},
         {"empty name", "", platform::BOX_YES, {"Could not read from file"}},
+        {"a folder", path(""), platform::BOX_YES, {"Could not read from file"}},
         {"comments only", writeFile("comments.set", "# PC-time: now\r\n# nothing else\r\n"), platform::BOX_YES,
          {"File does not contain parameters"}},
         // Refused before the question: none of its groups may reach the analyser.
@@ -302,6 +303,7 @@ TEST_F(FileTransfer, FailedTransfersReportFailureNeverSuccess)
     const std::string goodSettings = path("s.set");
     const std::string uploadFile = writeFile("u.set", "settings.laserDC = 140\r\n");
     const std::string noFolder = path("no/such/folder/x");
+    const std::string diskFull = "/dev/full";  // opens, but takes no byte
     const struct {
         const char* name;
         QPushButton* button;
@@ -315,11 +317,13 @@ TEST_F(FileTransfer, FailedTransfersReportFailureNeverSuccess)
         {"readings file", f.ButtonDnldReadings, 0, noFolder, goodSettings, "Could not save readings to file"},
         {"readings name empty", f.ButtonDnldReadings, 0, std::string(), goodSettings,
          "Could not save readings to file"},
+        {"readings disk full", f.ButtonDnldReadings, 0, diskFull, goodSettings, "Could not save readings to file"},
         {"settings read", f.ButtonDnldSettings, CMD_GET_GUARD, goodReadings, goodSettings,
          "Error reading instrument!\nEcode=0x0008"},
         {"settings file", f.ButtonDnldSettings, 0, goodReadings, noFolder, "Could not save settings to file"},
         {"settings name empty", f.ButtonDnldSettings, 0, goodReadings, std::string(),
          "Could not save settings to file"},
+        {"settings disk full", f.ButtonDnldSettings, 0, goodReadings, diskFull, "Could not save settings to file"},
         {"upload read", f.ButtonUpload, CMD_GET_CONFIG, goodReadings, goodSettings,
          "Error reading instrument!\nEcode=0x0010"},
         {"upload write", f.ButtonUpload, CMD_GUARD, goodReadings, goodSettings, "Upload failed"},
