@@ -167,7 +167,7 @@ std::string TfrmAuxTest::cellText(const QTableWidget* grid, int row, int column)
 void TfrmAuxTest::RunTest()
 {
     // No readings requests and no output writes while the board is under test.
-    const TimerPause readings(frmSelCon ? frmSelCon->Timer1 : nullptr);
+    const TimerPause readings(readingsTimer());
     const TimerPause outputs(frmADControl ? frmADControl->Timer1 : nullptr);
     // Even when the window is already open, it shows this run.
     const ScopeExit grids([this] { FillGrids(); });

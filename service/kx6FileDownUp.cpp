@@ -40,12 +40,11 @@ const char* const READINGS_FILTER = "Readings file (*.rea,*.dmp)|*.rea;*.dmp|All
 // timer gets its former state back.
 class TransferScope {
 public:
-    explicit TransferScope(ReadingsRecord& saved) : saved_(saved)
+    explicit TransferScope(ReadingsRecord& saved) : saved_(saved), pause_(readingsTimer())
     {
         saved_ = instrumentVars.readings;
         if (frmCalibrateInstrument && frmCalibrateInstrument->isVisible())
             frmCalibrateInstrument->Close();
-        pause_.emplace(frmSelCon ? frmSelCon->Timer1 : nullptr);
     }
     ~TransferScope() { instrumentVars.readings = saved_; }
     TransferScope(const TransferScope&) = delete;
@@ -53,7 +52,7 @@ public:
 
 private:
     ReadingsRecord& saved_;
-    std::optional<TimerPause> pause_;
+    TimerPause pause_;  // destroyed after the readings are put back
 };
 
 void report(const TransferReport& r)

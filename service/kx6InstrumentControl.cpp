@@ -179,7 +179,7 @@ void TfrmInstrumentControl::ButtonInputsOutputsClick()
 void TfrmInstrumentControl::ButtonSaveSyslogClick()
 {
     // No readings requests while the log comes in.
-    const TimerPause pause(frmSelCon ? frmSelCon->Timer1 : nullptr);
+    const TimerPause pause(readingsTimer());
 
     SaveDialogSysLog.fileName = syslogFileName(instrumentVars.info.instSerNo);
     std::string path;

@@ -33,6 +33,11 @@
 #include "service/kx6TCPconnect.h"
 
 TfrmSelCon* frmSelCon = nullptr;
+
+QTimer* readingsTimer()
+{
+    return frmSelCon ? frmSelCon->Timer1 : nullptr;
+}
 std::uint8_t brand = 0;
 
 namespace {

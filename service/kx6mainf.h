@@ -69,6 +69,10 @@ private:
 
 extern TfrmSelCon* frmSelCon;
 
+// The readings scheduler's timer, for a long transfer to pause; none before
+// the connection window exists.
+QTimer* readingsTimer();
+
 // 0, 1 or 2, chosen from the program's file name.
 extern std::uint8_t brand;
 
