@@ -1,5 +1,10 @@
 #include "forms.h"
 
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "data/enums.h"
 #include "data/instrument_vars.h"
 #include "kit/form_kit.h"
@@ -8,32 +13,35 @@ namespace forms {
 
 SelConShared* selCon = nullptr;
 
-TForm* serviceMenu = nullptr;
-TForm* calibrateInstrument = nullptr;
-TForm* measureConf = nullptr;
-TForm* fileDownUp = nullptr;
-TForm* errorLog = nullptr;
-TForm* instrumentControl = nullptr;
-TForm* tcpConfig = nullptr;
-TForm* about = nullptr;
-TForm* lineParam = nullptr;
-
-TForm* instReadText = nullptr;
-TForm* instReadGraph = nullptr;
-TForm* instReadSecHarm = nullptr;
-TForm* logReadings = nullptr;
-TForm* selLogVar = nullptr;
-TForm* minMaxDlg = nullptr;
+#define KX_FORM_HANDLE(Class, global, HandleType, handle) HandleType* handle = nullptr;
+KX_FORMS(KX_FORM_HANDLE)
+#undef KX_FORM_HANDLE
 
 Calls calls;
+
+std::vector<FormEntry> all()
+{
+#define KX_FORM_ENTRY(Class, global, HandleType, handle) {#global, handle},
+    return {KX_FORMS(KX_FORM_ENTRY)};
+#undef KX_FORM_ENTRY
+}
+
+void unwiredCall(const char* name)
+{
+#ifndef NDEBUG
+    std::fprintf(stderr, "forms::calls.%s was called before it was wired\n", name);
+    std::abort();
+#else
+    (void)name;
+#endif
+}
 
 void clear()
 {
     selCon = nullptr;
-    for (TForm** form : {&serviceMenu, &calibrateInstrument, &measureConf, &fileDownUp, &errorLog,
-                         &instrumentControl, &tcpConfig, &about, &lineParam, &instReadText, &instReadGraph,
-                         &instReadSecHarm, &logReadings, &selLogVar, &minMaxDlg})
-        *form = nullptr;
+#define KX_FORM_CLEAR(Class, global, HandleType, handle) handle = nullptr;
+    KX_FORMS(KX_FORM_CLEAR)
+#undef KX_FORM_CLEAR
     calls = Calls{};
 }
 

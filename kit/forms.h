@@ -7,9 +7,13 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/messages.h"
+#include "kit/form_list.h"
 
+class QWidget;
 class TForm;
 class TReadingsThread;
 
@@ -33,46 +37,79 @@ namespace forms {
 
 extern SelConShared* selCon;
 
-// Service windows.
-extern TForm* serviceMenu;
-extern TForm* calibrateInstrument;
-extern TForm* measureConf;
-extern TForm* fileDownUp;
-extern TForm* errorLog;
-extern TForm* instrumentControl;
-extern TForm* tcpConfig;
-extern TForm* about;
-extern TForm* lineParam;  // the gas-line editor
+// Every form under its handle; set as soon as the form exists, since the forms
+// made after it may use it while they are made.
+#define KX_FORM_HANDLE(Class, global, HandleType, handle) extern HandleType* handle;
+KX_FORMS(KX_FORM_HANDLE)
+#undef KX_FORM_HANDLE
 
-// Readings windows.
-extern TForm* instReadText;
-extern TForm* instReadGraph;
-extern TForm* instReadSecHarm;
-extern TForm* logReadings;
-extern TForm* selLogVar;
-extern TForm* minMaxDlg;
+struct FormEntry {
+    const char* name;  // the form's global
+    QWidget* form;
+};
+// The forms in the order they were made, for whoever visits every window.
+std::vector<FormEntry> all();
 
 // The configuration editor's lists that the measurement window opens it on.
 enum class ConfigList { PressureMethod, TemperatureMethod, H2OMethod };
 
-// Calls on a window of the other folder; an empty one is not called.
+// A call made before it was wired: a debug build stops the program with the
+// call's name; a release build goes on without the call.
+void unwiredCall(const char* name);
+
+// A call on a window of the other folder. Every call is wired when the forms
+// are made, so one that is not is a fault of the program, not a case to skip
+// quietly.
+template <class Signature>
+class Call;
+
+template <class R, class... Args>
+class Call<R(Args...)> {
+public:
+    explicit Call(const char* name) : name_(name) {}
+    Call& operator=(std::function<R(Args...)> body)
+    {
+        body_ = std::move(body);
+        return *this;
+    }
+    R operator()(Args... args) const
+    {
+        if (!body_) {
+            unwiredCall(name_);
+            return R();
+        }
+        return body_(std::forward<Args>(args)...);
+    }
+
+private:
+    const char* name_;
+    std::function<R(Args...)> body_;
+};
+
 struct Calls {
     // The configuration editor's temperature and pressure units (unit codes);
     // -1 when the stored code is not in its lists.
-    std::function<int()> temperatureUnit;
-    std::function<int()> pressureUnit;
+    Call<int()> temperatureUnit{"temperatureUnit"};
+    Call<int()> pressureUnit{"pressureUnit"};
     // Shows the configuration editor on the page of the list, the list focused.
-    std::function<void(ConfigList)> openConfiguration;
+    Call<void(ConfigList)> openConfiguration{"openConfiguration"};
     // The calibration window's table follows the readings.
-    std::function<void()> refreshCalibrationTable;
+    Call<void()> refreshCalibrationTable{"refreshCalibrationTable"};
     // The user road of the password window: the measurement window becomes
     // the main window with its readings running.
-    std::function<void()> openMeasurementAsMainWindow;
+    Call<void()> openMeasurementAsMainWindow{"openMeasurementAsMainWindow"};
     // Requests the Normal measure mode back, after saying so, when this
     // program changed it.
-    std::function<void()> restoreNormalMode;
+    Call<void()> restoreNormalMode{"restoreNormalMode"};
     // The branding chosen from the program's name: 0 own, 1 or 2 a partner's.
-    std::function<int()> brand;
+    Call<int()> brand{"brand"};
+    // The spectrum window's reload, run by an editor's F2 and F5 (the editor
+    // is the sender) while that window is visible.
+    Call<void(TForm* sender)> reloadSpectrum{"reloadSpectrum"};
+    // Stops the outputs window's inputs reader: returns once its current
+    // transaction has ended and the thread is gone. Run by the exit before the
+    // link closes.
+    Call<void()> stopInputsReader{"stopInputsReader"};
 };
 
 extern Calls calls;

@@ -455,8 +455,8 @@ void TfrmInstReadText::ShowReadings()
     ReadingsState state;
     state.noConnection = forms::selCon->ReadingsThread->FailCount.load() != 0;
     state.measureModeSetting = measureModeSetting;
-    state.temperatureUnit = forms::calls.temperatureUnit ? forms::calls.temperatureUnit() : -1;
-    state.pressureUnit = forms::calls.pressureUnit ? forms::calls.pressureUnit() : -1;
+    state.temperatureUnit = forms::calls.temperatureUnit();
+    state.pressureUnit = forms::calls.pressureUnit();
     state.hiddenLineCount = hiddenLineCount;
     const ReadingsTexts texts = readingsTexts(vars, lines, state);
 
@@ -713,29 +713,19 @@ void TfrmInstReadText::LinenoSelect(QAction* sender)
     forms::openGasLineEditor(sender == N11 ? 0 : sender == N21 ? 1 : sender == N31 ? 2 : 3);
 }
 
-namespace {
-
-void openConfiguration(forms::ConfigList list)
-{
-    if (forms::calls.openConfiguration)
-        forms::calls.openConfiguration(list);
-}
-
-}  // namespace
-
 void TfrmInstReadText::LabelGasTempClick()
 {
-    openConfiguration(forms::ConfigList::TemperatureMethod);
+    forms::calls.openConfiguration(forms::ConfigList::TemperatureMethod);
 }
 
 void TfrmInstReadText::LabelGasPressClick()
 {
-    openConfiguration(forms::ConfigList::PressureMethod);
+    forms::calls.openConfiguration(forms::ConfigList::PressureMethod);
 }
 
 void TfrmInstReadText::LabelDryConvtClick()
 {
-    openConfiguration(forms::ConfigList::H2OMethod);
+    forms::calls.openConfiguration(forms::ConfigList::H2OMethod);
 }
 
 void TfrmInstReadText::MeasureModeClick()

@@ -300,7 +300,7 @@ void TfrmLogReadings::FormShow()
 {
     setCaption(std::to_string(instrumentVars.info.instSerNo) + " Log readings");
 
-    const bool ownBrand = !forms::calls.brand || forms::calls.brand() == 0;
+    const bool ownBrand = forms::calls.brand() == 0;
     PageControl1->setTabVisible(1, ownBrand);
     if (ownBrand)
         Edit4->setText(toQ(dayFileToday()));

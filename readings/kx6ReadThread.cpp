@@ -167,10 +167,7 @@ SchedulerHooks programSchedulerHooks()
         logReadingsText(&settings, &record, &textLogOptions);
     };
     hooks.logRecord = [](LogSettings& settings, const ReadingsRecord& record) { logReadingsRecord(&settings, &record); };
-    hooks.refreshTable = [] {
-        if (forms::calls.refreshCalibrationTable)
-            forms::calls.refreshCalibrationTable();
-    };
+    hooks.refreshTable = [] { forms::calls.refreshCalibrationTable(); };
     return hooks;
 }
 

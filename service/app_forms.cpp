@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFrame>
 
+#include <iterator>
+#include <type_traits>
+
 #include "kit/forms.h"
 #include "link/com_queue.h"
 #include "readings/kx6InstReadGraph.h"
@@ -34,33 +37,15 @@
 
 namespace {
 
-template <class Form>
-void create(Form*& global)
+// Its handle is set as soon as a form exists: the forms made after it may use
+// it while they are made.
+template <class Form, class Handle>
+void make(Form*& global, Handle*& handle)
 {
     global = new Form;
-}
-
-template <class Form>
-void destroy(Form*& global)
-{
-    delete global;
-    global = nullptr;
-}
-
-// A form that the other folder's windows reach: its handle is set as soon as
-// it exists, since the forms made after it may use it while they are made.
-template <class Form, class Handle>
-void create(Form*& global, Handle*& handle)
-{
-    create(global);
     handle = global;
-}
-
-template <class Form, class Handle>
-void destroy(Form*& global, Handle*& handle)
-{
-    handle = nullptr;
-    destroy(global);
+    if constexpr (std::is_base_of_v<SelConShared, Form>)
+        forms::selCon = global;
 }
 
 // The calls one folder's windows make on the other's.
@@ -81,14 +66,8 @@ void linkForms()
         if (frmCalibrateInstrument->isVisible())
             frmCalibrateInstrument->RefreshTable();
     };
-    frmSelCon->addWorkerStop([] {
-        if (frmADControl)
-            frmADControl->StopReader();
-    });
-    spectrumWindowReload = [](TForm*) {
-        if (frmInstReadSecHarm)
-            frmInstReadSecHarm->ButtonReloadClick();
-    };
+    calls.reloadSpectrum = [](TForm*) { frmInstReadSecHarm->ButtonReloadClick(); };
+    calls.stopInputsReader = [] { frmADControl->StopReader(); };
 }
 
 }  // namespace
@@ -96,32 +75,10 @@ void linkForms()
 void createAllForms()
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    create(frmSelCon, forms::selCon);
-    create(frmTCPCon);
-    create(frmPassword);
-    create(frmServiceMenu, forms::serviceMenu);
-    create(frmInfoVar);
-    create(frmInstReadText, forms::instReadText);
-    create(frmSettingsVar);
-    create(frmInstReadGraph, forms::instReadGraph);
-    create(dlgMinMax, forms::minMaxDlg);
-    create(frmLineParam, forms::lineParam);
-    create(frmGuardVar);
-    create(frmFileDownUp, forms::fileDownUp);
-    create(frmLogReadings, forms::logReadings);
-    create(frmMeasureConf, forms::measureConf);
-    create(frmSelLogVar, forms::selLogVar);
-    create(frmErrorLog, forms::errorLog);
-    create(frmInstReadSecHarm, forms::instReadSecHarm);
-    create(frmInstrumentControl, forms::instrumentControl);
-    create(frmCalibrateInstrument, forms::calibrateInstrument);
-    create(frmModemCon);
-    create(frmTCPConfig, forms::tcpConfig);
-    create(frmAbout, forms::about);
-    create(frmADControl);
-    create(frmProgressBar);
+#define KX_MAKE_FORM(Class, global, HandleType, handle) make(global, forms::handle);
+    KX_FORMS(KX_MAKE_FORM)
+#undef KX_MAKE_FORM
     setProgressDisplay(frmProgressBar);
-    create(frmAuxTest);
     linkForms();
     frmSelCon->show();
 }
@@ -130,31 +87,19 @@ void destroyAllForms()
 {
     // The worker threads must be gone before the windows they report to.
     stopConnectThread();
-    destroy(frmAuxTest);
     setProgressDisplay(nullptr);
-    destroy(frmProgressBar);
-    destroy(frmADControl);
-    destroy(frmAbout, forms::about);
-    destroy(frmTCPConfig, forms::tcpConfig);
-    destroy(frmModemCon);
-    destroy(frmCalibrateInstrument, forms::calibrateInstrument);
-    destroy(frmInstrumentControl, forms::instrumentControl);
-    destroy(frmInstReadSecHarm, forms::instReadSecHarm);
-    destroy(frmErrorLog, forms::errorLog);
-    destroy(frmSelLogVar, forms::selLogVar);
-    destroy(frmMeasureConf, forms::measureConf);
-    destroy(frmLogReadings, forms::logReadings);
-    destroy(frmFileDownUp, forms::fileDownUp);
-    destroy(frmGuardVar);
-    destroy(frmLineParam, forms::lineParam);
-    destroy(dlgMinMax, forms::minMaxDlg);
-    destroy(frmInstReadGraph, forms::instReadGraph);
-    destroy(frmSettingsVar);
-    destroy(frmInstReadText, forms::instReadText);
-    destroy(frmInfoVar);
-    destroy(frmServiceMenu, forms::serviceMenu);
-    destroy(frmPassword);
-    destroy(frmTCPCon);
-    destroy(frmSelCon, forms::selCon);
+    using Removal = void (*)();
+    static constexpr Removal removals[] = {
+#define KX_REMOVE_FORM(Class, global, HandleType, handle) \
+    [] {                                                  \
+        forms::handle = nullptr;                          \
+        delete global;                                    \
+        global = nullptr;                                 \
+    },
+        KX_FORMS(KX_REMOVE_FORM)
+#undef KX_REMOVE_FORM
+    };
+    for (auto removal = std::rbegin(removals); removal != std::rend(removals); ++removal)
+        (*removal)();
     forms::clear();
 }

@@ -93,8 +93,7 @@ void TfrmPassword::ButtonAdvancedClick()
 
 void TfrmPassword::ButtonUserModeClick()
 {
-    if (forms::calls.openMeasurementAsMainWindow)
-        forms::calls.openMeasurementAsMainWindow();
+    forms::calls.openMeasurementAsMainWindow();
     frmSelCon->AccessMode = 1;
     hide();
 }

@@ -115,8 +115,7 @@ void exitProgram(bool restoreMeasureMode)
         return;
     frmSelCon->Timer1->stop();
     if (restoreMeasureMode)
-        if (forms::calls.restoreNormalMode)
-            forms::calls.restoreNormalMode();
+        forms::calls.restoreNormalMode();
     frmSelCon->Close();
 }
 
@@ -124,7 +123,6 @@ TfrmSelCon::TfrmSelCon(QWidget* parent) : TForm(parent)
 {
     setSelCon(this);
     ReadingsThread = new TReadingsThread();
-    addWorkerStop([this] { ReadingsThread->Stop(); });
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
@@ -438,19 +436,14 @@ void TfrmSelCon::ConnectedEnding()
     frmPassword->show();
 }
 
-void TfrmSelCon::addWorkerStop(std::function<void()> stop)
-{
-    workerStops_.push_back(std::move(stop));
-}
-
 void TfrmSelCon::FormClose()
 {
     Timer1->stop();
     // No worker may still be inside a transaction when the link goes.
     guarded([] { stopConnectThread(); });
     guarded([] { stopModemCallThread(); });
-    for (auto& stop : workerStops_)
-        guarded(stop);
+    guarded([this] { ReadingsThread->Stop(); });
+    guarded([] { forms::calls.stopInputsReader(); });
     guarded([] { modemHangUp(); });
     guarded([] { closeLink(); });
     quitProgram();

@@ -39,11 +39,6 @@ public:
     // Every road that reached an analyser ends here.
     void ConnectedEnding();
 
-    // A worker thread's stop, run by the exit after the readings timer stopped:
-    // it returns once the thread's current transaction has ended and the
-    // thread is gone. Run on the window thread, in the order added.
-    void addWorkerStop(std::function<void()> stop);
-
     QLabel* Image1;
     QLabel* Label1;
     QLabel* Label2;
@@ -62,9 +57,6 @@ protected:
     void FormCreate();
     void FormActivate() override;
     void FormClose() override;
-
-private:
-    std::vector<std::function<void()>> workerStops_;
 };
 
 extern TfrmSelCon* frmSelCon;

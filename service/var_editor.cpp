@@ -24,7 +24,6 @@
 #include "platform/message_sink.h"
 #include "service/kx6mainf.h"
 
-std::function<void(TForm* sender)> spectrumWindowReload;
 
 std::string editText(const QLineEdit* edit)
 {
@@ -198,8 +197,8 @@ bool TVarEditor::FormShortCut(int key, Qt::KeyboardModifiers)
     case Qt::Key_F5:
         if (!spectrumKeys)
             return false;
-        if (forms::instReadSecHarm && forms::instReadSecHarm->isVisible() && spectrumWindowReload)
-            spectrumWindowReload(this);
+        if (forms::instReadSecHarm->isVisible())
+            forms::calls.reloadSpectrum(this);
         return true;
     default:
         return false;

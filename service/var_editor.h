@@ -71,10 +71,6 @@ std::string serialCaption(const char* suffix);
 // false (after the Alert "'name' must be in the range [lo-hi]") when value is outside.
 bool checkRange(int value, int lo, int hi, const char* name);
 
-// The spectrum window's reload, run by F2 and F5 with the editor as sender
-// while that window is visible; set when the forms are linked.
-extern std::function<void(TForm* sender)> spectrumWindowReload;
-
 class TVarEditor : public TForm {
     Q_OBJECT
 public:

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "data/instrument_vars.h"
+#include "kit/forms.h"
 #include "link/requests.h"
 #include "readings/kx6InstReadSecHarm.h"
 #include "service/kx6InfoVar.h"
@@ -251,7 +252,7 @@ TEST_F(InfoEditor, F1UploadsAndEscClosesAskingOnlyAfterAChange)
 TEST_F(InfoEditor, F2AndF5ReloadTheVisibleSpectrumWindowFromTheSettingsEditorOnly)
 {
     std::vector<TForm*> senders;
-    spectrumWindowReload = [&](TForm* sender) { senders.push_back(sender); };
+    forms::calls.reloadSpectrum = [&](TForm* sender) { senders.push_back(sender); };
     frmServiceMenu->Button2Click();
     showEditor();
 
@@ -262,7 +263,6 @@ TEST_F(InfoEditor, F2AndF5ReloadTheVisibleSpectrumWindowFromTheSettingsEditorOnl
     pressKey(frmSettingsVar->Edit1, Qt::Key_F2);
     pressKey(frmSettingsVar->Edit1, Qt::Key_F5);
     pressKey(frmInfoVar->Edit1, Qt::Key_F2);
-    spectrumWindowReload = nullptr;
     EXPECT_EQ(senders, (std::vector<TForm*>{frmSettingsVar, frmSettingsVar}));
     EXPECT_TRUE(sentCodes().empty());
 }

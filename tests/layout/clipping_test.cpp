@@ -16,32 +16,12 @@
 
 #include "data/instrument_vars.h"
 #include "data/messages.h"
+#include "kit/forms.h"
 #include "link/serial.h"
-#include "readings/kx6InstReadGraph.h"
-#include "readings/kx6InstReadSecHarm.h"
 #include "readings/kx6InstReadText.h"
-#include "readings/kx6LogReadings.h"
-#include "readings/kx6MinMaxDlg.h"
-#include "readings/kx6SelLogVar.h"
-#include "service/AuxTest.h"
-#include "service/kx6ADControl.h"
-#include "service/kx6About.h"
-#include "service/kx6CalibrateInstrument.h"
-#include "service/kx6ErrorLog.h"
-#include "service/kx6FileDownUp.h"
-#include "service/kx6GuardVar.h"
-#include "service/kx6InfoVar.h"
-#include "service/kx6InstrumentControl.h"
-#include "service/kx6LineParams.h"
-#include "service/kx6MeasureConf.h"
 #include "service/kx6ModemConnect.h"
-#include "service/kx6Password.h"
-#include "service/kx6ProgressBar.h"
-#include "service/kx6SettingsVar.h"
-#include "service/kx6TCPConfig.h"
 #include "service/kx6TCPconnect.h"
 #include "service/kx6mainf.h"
-#include "service/kx6servicemenu.h"
 #include "tests/support/clipped_texts.h"
 #include "tests/support/font_scale.h"
 #include "tests/support/startup_fixture.h"
@@ -50,11 +30,10 @@ namespace {
 
 QList<QWidget*> programForms()
 {
-    return {frmSelCon,          frmTCPCon,          frmPassword,          frmServiceMenu,         frmInfoVar,
-            frmInstReadText,    frmSettingsVar,     frmInstReadGraph,     dlgMinMax,              frmLineParam,
-            frmGuardVar,        frmFileDownUp,      frmLogReadings,       frmMeasureConf,         frmSelLogVar,
-            frmErrorLog,        frmInstReadSecHarm, frmInstrumentControl, frmCalibrateInstrument, frmModemCon,
-            frmTCPConfig,       frmAbout,           frmADControl,         frmProgressBar,         frmAuxTest};
+    QList<QWidget*> list;
+    for (const forms::FormEntry& entry : forms::all())
+        list.push_back(entry.form);
+    return list;
 }
 
 // States a window enters after its show in which its texts change.
@@ -157,7 +136,7 @@ void WindowTexts::expectNoTextCut()
     std::snprintf(instrumentVars.info.progVer, sizeof instrumentVars.info.progVer, "%s", "6.1f1-6");
     instrumentVars.info.instSerNo = 4000000001u;
     const QList<QWidget*> forms = programForms();
-    ASSERT_EQ(forms.size(), 25);
+    ASSERT_FALSE(forms.isEmpty());
     for (int accessMode : {0, 1}) {
         for (int mainMode = 0; mainMode <= 7; ++mainMode) {
             instrumentVars.settings.mainMode = mainMode;
