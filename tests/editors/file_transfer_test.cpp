@@ -252,6 +252,17 @@ TEST_F(FileTransfer, KeysAbsentFromTheFileKeepTheAnalysersCurrentValues)
     EXPECT_EQ(imageDifferences(instrumentVars, expected), "");
 }
 
+TEST_F(FileTransfer, ACutLastLineOfAFileNeverReachesTheAnalyser)
+{
+    ASSERT_NE(analyser.settings.laserDC, 13);
+    const std::string file = writeFile("cut.set", "settings.darkDC = 9\r\nsettings.laserDC = 13");
+    upload(file);
+    EXPECT_EQ(question, "Upload 1 parameters to instrument?");
+    InstrumentVars expected = analyser;
+    expected.settings.darkDC = 9;
+    EXPECT_EQ(imageDifferences(peer->state()->vars, expected), "");
+}
+
 TEST_F(FileTransfer, AFileThatCannotGoWholeSendsNothing)
 {
     const struct {
