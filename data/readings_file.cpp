@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "data/c_locale.h"
+#include "data/checked_file.h"
 #include "data/enums.h"
 #include "data/file_text.h"
 #include "data/number_scan.h"
@@ -271,9 +272,10 @@ bool writeReadingsFile(const std::string& path, const ReadingsRecord& r, const I
                        std::optional<std::uint32_t> instrumentTime)
 {
     const int n = lineCount(vars.settings);
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (!file)
+    filetext::AppendFile checked(path);
+    if (!checked.isOpen())
         return false;
+    std::FILE* file = checked.get();
     put(file, "#PC-time:  %s\n", filetext::pcTimeText(std::time(nullptr)).c_str());
     put(file, "#Monitor-time: %s\n", instrumentTime ? formatInstrumentTime(*instrumentTime) : "");
     put(file, "#Instrument Nr.   %d\n", static_cast<int>(vars.info.instSerNo));
@@ -313,8 +315,7 @@ bool writeReadingsFile(const std::string& path, const ReadingsRecord& r, const I
             p.sum1F2F);
     }
     // A full disk takes the snapshot only in part: not saved.
-    const bool failed = std::ferror(file) != 0;
-    return std::fclose(file) == 0 && !failed;
+    return checked.close();
 }
 
 int loadReadingsFile(const std::string& path, ReadingsRecord& record)

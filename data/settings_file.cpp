@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "data/c_locale.h"
+#include "data/checked_file.h"
 #include "data/enums.h"
 #include "data/file_text.h"
 #include "data/firmware.h"
@@ -932,7 +933,12 @@ int loadSettingsFile(const std::string& path, InstrumentVars& vars)
     int count = 0;
     std::string text;
     bool overlong;
-    while (filetext::readLine(f, text, SETTINGS_LINE_MAX, overlong)) {
+    bool ended;
+    while (filetext::readLine(f, text, SETTINGS_LINE_MAX, overlong, &ended)) {
+        // A last line without its line end was cut off ("laserDC = 13" of 131):
+        // every line the writer makes has one.
+        if (!ended)
+            break;
         // An overlong line is refused whole: its tail must not pass for a line.
         if (!overlong && parseSettingsLine(text.c_str(), vars))
             ++count;
@@ -947,9 +953,11 @@ bool writeSettingsFile(const std::string& path, const InstrumentVars& vars,
                        std::optional<std::uint32_t> instrumentTime)
 {
     const int lines = lineCount(vars.settings);
-    std::FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f)
+    // The file holds the service password: one we create is the owner's only.
+    filetext::AppendFile file(path, 0600);
+    if (!file.isOpen())
         return false;
+    std::FILE* f = file.get();
     parseFirmwareVersion(text(vars.info.progVer).c_str(), nullptr);
     const bool twoAlarms = compareNoCase(firmwareVersionNow().c_str(), FW_6_1E1) >= 0;
 
@@ -978,7 +986,7 @@ bool writeSettingsFile(const std::string& path, const InstrumentVars& vars,
     for (int k = 0; k < SPECTRUM_POINTS; ++k)
         line(f, "backgr.[%d] = %g", k, vars.backgr[k]);
     emptyLine(f);
-    // A full disk takes the block only in part: not saved.
-    const bool failed = std::ferror(f) != 0;
-    return std::fclose(f) == 0 && !failed;
+    // A block the disk took only in part is taken back: a later upload would
+    // read its cut last line as a value.
+    return file.close(true);
 }

@@ -24,13 +24,16 @@ void setFileVersions(const char* firmware, const char* program);
 
 // Appends one block for vars, its header with the analyser clock as the caller
 // read it (none: the clock did not answer). False when the file does not open
-// for appending or does not take the whole block (a full disk). The main mode
-// is checked first: lineCount's error leaves before anything is opened.
+// for appending or does not take the whole block (a full disk); the file is
+// then cut back to the length it had. A file it creates is the owner's only.
+// The main mode is checked first: lineCount's error leaves before anything is
+// opened.
 bool writeSettingsFile(const std::string& path, const InstrumentVars& vars,
                        std::optional<std::uint32_t> instrumentTime);
 
 // Applies every acceptable line of the file to vars; the number of accepted
-// lines, -1 when the file does not open or does not read (a folder).
+// lines, -1 when the file does not open or does not read (a folder). A last
+// line without its line end is not applied.
 int loadSettingsFile(const std::string& path, InstrumentVars& vars);
 
 // One line, with or without its line end; true when a field was written.

@@ -16,11 +16,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "data/checked_file.h"
 #include "data/messages.h"
 #include "kit/form_layout.h"
 #include "link/requests.h"
 #include "service/kx6ADControl.h"
 #include "service/kx6mainf.h"
+#include "service/syslog_save.h"
 
 TfrmAuxTest* frmAuxTest = nullptr;
 
@@ -169,6 +171,12 @@ void TfrmAuxTest::RunTest()
     // No readings requests and no output writes while the board is under test.
     const TimerPause readings(readingsTimer());
     const TimerPause outputs(frmADControl ? frmADControl->Timer1 : nullptr);
+    // The steps drive the board's outputs themselves: whatever this run comes
+    // to, the outputs window puts its own back at its next tick.
+    if (frmADControl) {
+        frmADControl->outputsChanged = true;
+        frmADControl->relaysChanged = true;
+    }
     // Even when the window is already open, it shows this run.
     const ScopeExit grids([this] { FillGrids(); });
 
@@ -183,12 +191,15 @@ void TfrmAuxTest::RunTest()
     if (log.open()) {
         const std::string path = QFile::encodeName(log.fileName()).toStdString();
         // A log cut off part way may end before the run just made.
-        bool complete = false;
-        const bool saved = saveSyslog(path.c_str(), &complete) > 0 && complete;
+        const SyslogSave save = saveSyslogFile(path);
+        const bool saved = save.end == SyslogSave::End::Complete && save.lines > 0;
         result = EvaluateLog(path, Memo1, saved);
     }
-    if (result != 1)
+    if (result != 1) {
+        // The verdict beside the grids of the run it judges.
+        FillGrids();
         selCon().Alert("Test summary: FAILED");
+    }
 }
 
 int TfrmAuxTest::EvaluateLog(const std::string& path, QPlainTextEdit* memo, bool logSaved)
@@ -218,14 +229,15 @@ void TfrmAuxTest::ButtonSaveClick()
     const std::vector<std::string> lines = withReportHead(memoLines(Memo1), path);
     setMemoLines(Memo1, lines);
     // An existing report file gets this one at its end.
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (!file) {
+    filetext::AppendFile file(path);
+    if (!file.isOpen()) {
         selCon().Alert("Could not write to file");
         return;
     }
     const std::string text = reportText(lines);
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
+    std::fwrite(text.data(), 1, text.size(), file.get());
+    if (!file.close())
+        selCon().Alert("Could not write to file");
 }
 
 void TfrmAuxTest::ButtonExitClick()

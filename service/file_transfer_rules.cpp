@@ -43,6 +43,16 @@ std::string uploadQuestion(int accepted)
     return "Upload " + std::to_string(accepted) + " parameters to instrument?";
 }
 
+std::string uploadFailureText(const std::vector<std::string>& written)
+{
+    if (written.empty())
+        return "Upload failed\nNo group was written to the instrument.";
+    std::string text = "Upload failed\nWritten to the instrument before the failure: ";
+    for (std::size_t i = 0; i < written.size(); ++i)
+        text += (i ? ", " : "") + written[i];
+    return text + ".";
+}
+
 std::string prepareUpload(InstrumentVars& vars)
 {
     try {

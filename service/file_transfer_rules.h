@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "data/instrument_vars.h"
 
@@ -24,6 +25,9 @@ std::string readErrorText(int ecode);
 // is something to upload.
 std::string settingsLoadRefusal(int accepted);
 std::string uploadQuestion(int accepted);
+// "Upload failed", naming the groups the analyser took before the failure
+// (in the order sent), so that the engineer knows what it now holds.
+std::string uploadFailureText(const std::vector<std::string>& written);
 
 // Makes the image read from a file fit to be sent: every gas line's lineNr
 // becomes its index, so that no line's values can land in another line.

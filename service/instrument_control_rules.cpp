@@ -54,16 +54,32 @@ SwitchEnabling switchEnabling(int accessMode, byte serviceFlags, const char* pro
     return {true, compareFirmwareVersion(progVer, TEC_FIRMWARE) >= 0};
 }
 
-SyslogReport syslogSaveReport(int lines)
+SyslogReport syslogSaveReport(const SyslogSave& save)
 {
-    if (lines == -2)
+    char text[256];
+    switch (save.end) {
+    case SyslogSave::End::NotOpened:
         return {true, "Could not write to file"};
-    if (lines < 0)
+    case SyslogSave::End::FirstFailed:
         return {true, "Could not get data.\nTransmission failed."};
-    if (lines == 0)
+    case SyslogSave::End::LaterFailed:
+        std::snprintf(text, sizeof text,
+                      "Could not get data.\nTransmission failed after %d lines of system log were saved to file."
+                      "\nRewind to get old system log.",
+                      save.lines);
+        return {true, text};
+    case SyslogSave::End::NotWritten:
+        std::snprintf(text, sizeof text,
+                      "Could not write to file.\n%d lines of system log were read from the instrument and are "
+                      "not saved.\nRewind to get old system log.",
+                      save.lines);
+        return {true, text};
+    case SyslogSave::End::Complete:
+        break;
+    }
+    if (save.lines == 0)
         return {true, "No new system log data.\nRewind to get old system log."};
-    char text[64];
-    std::snprintf(text, sizeof text, "%d lines of system log saved to file", lines);
+    std::snprintf(text, sizeof text, "%d lines of system log saved to file", save.lines);
     return {false, text};
 }
 

@@ -37,12 +37,27 @@ SwitchEnabling switchEnabling(int accessMode, byte serviceFlags, const char* pro
 
 constexpr const char* COMMAND_FAILED = "Could not execute command.\nTransmission failed.";
 
-// The box after saveSyslog returned n lines (or -1, -2).
+// How a save of the system log ended.
+struct SyslogSave {
+    enum class End {
+        Complete,     // the analyser had nothing more to give
+        NotOpened,    // the file did not open: nothing was asked
+        FirstFailed,  // the first block did not come
+        LaterFailed,  // a later block did not come (a lost link)
+        NotWritten,   // the file did not take what came (a full disk)
+    };
+    End end = End::Complete;
+    // The lines of the blocks that came whole; NotWritten: every line that the
+    // analyser handed over, none of which it gives again unless rewound.
+    int lines = 0;
+};
+
+// The box after a save of the system log.
 struct SyslogReport {
     bool alert = true;  // else a Notify
     std::string text;
 };
-SyslogReport syslogSaveReport(int lines);
+SyslogReport syslogSaveReport(const SyslogSave& save);
 
 // "Syslog%05d.txt" with the serial number.
 std::string syslogFileName(std::uint32_t instSerNo);

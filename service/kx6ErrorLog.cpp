@@ -13,6 +13,7 @@
 #include <ctime>
 #include <string>
 
+#include "data/checked_file.h"
 #include "data/messages.h"
 #include "kit/form_layout.h"
 #include "link/requests.h"
@@ -180,23 +181,24 @@ void TfrmErrorLog::SaveErrors(const std::string& path)
         existed = true;
         std::fclose(probe);
     }
-    std::FILE* file = std::fopen(path.c_str(), "a");
-    if (!file) {
+    filetext::AppendFile file(path);
+    if (!file.isOpen()) {
         selCon().Alert("Could not write to file");
         return;
     }
     const std::time_t now = std::time(nullptr);
     if (!existed)
-        std::fputs(errorLogFileHeader(instrumentVars.info.instSerNo).c_str(), file);
+        std::fputs(errorLogFileHeader(instrumentVars.info.instSerNo).c_str(), file.get());
     std::array<ErrorLogRow, ERROR_KINDS> rows;
     for (int kind = 0; kind < ERROR_KINDS; ++kind)
         for (int column = 0; column < GRID_COLUMNS; ++column)
             rows[kind][column] = cellText(kind + 1, column);
     const std::string block = errorLogBlock(errorLog, rows, std::ctime(&now));
-    std::fputs(block.c_str(), file);
-    std::fflush(file);
-    std::fclose(file);
-    if (!block.empty())
+    std::fputs(block.c_str(), file.get());
+    // A full disk shows only here: the log is then not saved, whatever it held.
+    if (!file.close())
+        selCon().Alert("Could not write to file");
+    else if (!block.empty())
         selCon().Notify("Error log saved to file");
     else
         selCon().Alert("Error log is empty");

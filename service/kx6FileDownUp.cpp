@@ -11,12 +11,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/messages.h"
 #include "data/settings_file.h"
 #include "kit/form_layout.h"
 #include "kit/forms.h"
 #include "link/requests.h"
+#include "platform/tcp_socket.h"
 #include "readings/kx6ReadThread.h"
 #include "service/file_transfer_rules.h"
 #include "service/kx6CalibrateInstrument.h"
@@ -107,17 +110,30 @@ void closeReadingsWindows()
 
 }  // namespace
 
-bool uploadAllVariables(const InstrumentVars& vars)
+bool uploadAllVariables(const InstrumentVars& vars, std::vector<std::string>* written)
 {
-    if (!putInfo(vars.info) || !putSettings(vars.settings))
-        return false;
-    const int lines = lineCount(vars.settings);
-    if (!putGuard(vars.guard) || !putConfig(vars.config))
-        return false;
-    for (int i = 0; i < lines; ++i)
-        if (!putGasline(vars.gasline[i]))
-            return false;
-    return putBackground(vars.backgr);
+    std::vector<std::string> sent;
+    const auto put = [&sent](bool ok, std::string group) {
+        if (ok)
+            sent.push_back(std::move(group));
+        return ok;
+    };
+    bool ok = false;
+    try {
+        if (put(putInfo(vars.info), "info") && put(putSettings(vars.settings), "settings")) {
+            const int lines = lineCount(vars.settings);
+            ok = put(putGuard(vars.guard), "guard") && put(putConfig(vars.config), "config");
+            for (int i = 0; ok && i < lines; ++i)
+                ok = put(putGasline(vars.gasline[i]), "gas line " + std::to_string(i + 1));
+            ok = ok && put(putBackground(vars.backgr), "background");
+        }
+    } catch (const platform::SocketError&) {
+        // The link has shown its error; the verdict is the upload's.
+        ok = false;
+    }
+    if (written)
+        *written = std::move(sent);
+    return ok;
 }
 
 TfrmFileDownUp::TfrmFileDownUp(QWidget* parent) : TForm(parent)
@@ -268,8 +284,9 @@ void TfrmFileDownUp::ButtonUploadClick()
         return;
     }
     savedReadings_ = instrumentVars.readings;
-    if (!uploadAllVariables(*fromFile)) {
-        selCon().Alert("%s", "Upload failed");
+    std::vector<std::string> written;
+    if (!uploadAllVariables(*fromFile, &written)) {
+        selCon().Alert("%s", uploadFailureText(written).c_str());
         return;
     }
     hideStaleEditors();

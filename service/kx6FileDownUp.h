@@ -3,6 +3,9 @@
 // file into the analyser.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "data/instrument_vars.h"
 #include "kit/form_kit.h"
 
@@ -13,8 +16,9 @@ class QPushButton;
 
 // Writes every group of vars into the analyser (info, settings, guard, config,
 // the gas lines in use, background), each with its save; stops at the first
-// failure.
-bool uploadAllVariables(const InstrumentVars& vars);
+// failure, a lost link included. written, when given, receives the names of
+// the groups that went through.
+bool uploadAllVariables(const InstrumentVars& vars, std::vector<std::string>* written = nullptr);
 
 class TfrmFileDownUp : public TForm {
     Q_OBJECT

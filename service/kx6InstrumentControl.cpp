@@ -13,6 +13,7 @@
 #include "service/kx6ADControl.h"
 #include "service/kx6CalibrateInstrument.h"
 #include "service/kx6mainf.h"
+#include "service/syslog_save.h"
 #include "service/var_editor.h"
 
 TfrmInstrumentControl* frmInstrumentControl = nullptr;
@@ -185,7 +186,7 @@ void TfrmInstrumentControl::ButtonSaveSyslogClick()
     std::string path;
     if (!fileDialogSink().saveFile(SaveDialogSysLog, path))
         return;
-    const SyslogReport report = syslogSaveReport(saveSyslog(path.c_str()));
+    const SyslogReport report = syslogSaveReport(saveSyslogFile(path));
     if (report.alert)
         selCon().Alert("%s", report.text.c_str());
     else

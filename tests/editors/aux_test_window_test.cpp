@@ -300,3 +300,66 @@ TEST_F(AuxTestWindow, SavingTwiceAppendsTheReportTwiceAndTheMemoKeepsBothHeads)
     frmAuxTest->ButtonSave->click();
     EXPECT_EQ(fromQ(frmAuxTest->Memo1->toPlainText()), head + head + once);
 }
+
+TEST_F(AuxTestWindow, AReportTheDiskDoesNotTakeIsNotSaved)
+{
+    scriptLog(passingAuxLog);
+    frmAuxTest->RunTest();
+    sink.clear();
+    dialogs.answer("/dev/full");  // opens, but takes no byte
+    frmAuxTest->ButtonSave->click();
+    EXPECT_EQ(texts(), std::vector<std::string>{"Could not write to file"});
+}
+
+TEST_F(AuxTestWindow, TheFailedVerdictOpensBesideTheGridsOfTheRunItJudges)
+{
+    scriptLog(passingAuxLog);
+    frmAuxTest->RunTest();
+    showOrFocusForm(frmAuxTest);
+    ASSERT_EQ(resultColumn(frmAuxTest->StringGridPLS), (std::vector<std::string>{"OK", "OK", "OK"}));
+
+    std::vector<std::string> loops, relays;
+    sink.whileOpen([&](const platform::MessageBoxRequest& box) {
+        if (box.text == "Test summary: FAILED") {
+            loops = resultColumn(frmAuxTest->StringGridPLS);
+            relays = resultColumn(frmAuxTest->StringGridRelays);
+        }
+    });
+    for (const bool repeat : {false, true}) {
+        SCOPED_TRACE(repeat ? "repeat" : "from the outputs window");
+        scriptLog(passingAuxLog);
+        frmAuxTest->RunTest();
+        loops.clear();
+        relays.clear();
+        scriptLog(failingAuxLog);
+        if (repeat) {
+            frmAuxTest->ButtonRepeat->click();
+        } else {
+            sink.answer(platform::BOX_YES);
+            open().ButtonAuxLoopBack->click();
+        }
+        EXPECT_EQ(loops, (std::vector<std::string>{"OK", "FAIL", "OK"}));
+        EXPECT_EQ(relays, (std::vector<std::string>{"OK", "OK", "FAIL"}));
+    }
+    sink.whileOpen(nullptr);
+}
+
+TEST_F(AuxTestWindow, ARepeatedTestIsFollowedByAnOutputsWrite)
+{
+    scriptLog(passingAuxLog);
+    TfrmADControl& outputs = open();
+    tick(outputs);
+    sink.answer(platform::BOX_YES);
+    outputs.ButtonAuxLoopBack->click();
+    tick(outputs);
+    clearSent();
+    tick(outputs);
+    ASSERT_EQ(sentIOCmds(), std::vector<int>{2});  // nothing left to write
+
+    scriptLog(passingAuxLog);
+    frmAuxTest->ButtonRepeat->click();
+    clearSent();
+    tick(outputs);
+    EXPECT_EQ(sentIOCmds(), (std::vector<int>{3, 5, 2}));
+    frmAuxTest->hide();
+}

@@ -193,6 +193,12 @@ TEST_F(ErrorLogWindow, SaveRefusalsAndCancel)
     dialogs.answer(path("no-such-folder/errors.txt"));
     QTest::mouseClick(frmErrorLog->ButtonSaveErrors, Qt::LeftButton);
     EXPECT_EQ(texts(), std::vector<std::string>{"Could not write to file"});
+
+    // A file that opens but whose disk takes no byte is no save either.
+    sink.clear();
+    dialogs.answer("/dev/full");
+    QTest::mouseClick(frmErrorLog->ButtonSaveErrors, Qt::LeftButton);
+    EXPECT_EQ(texts(), std::vector<std::string>{"Could not write to file"});
 }
 
 TEST_F(ErrorLogWindow, EscapeAndExitCloseTheWindow)

@@ -52,6 +52,21 @@ TEST(FileTransferRules, OnlyAFileWithAcceptedLinesIsAskedAbout)
     EXPECT_EQ(uploadQuestion(412), "Upload 412 parameters to instrument?");
 }
 
+TEST(FileTransferRules, AFailedUploadNamesTheGroupsThatWentBeforeIt)
+{
+    const struct {
+        std::vector<std::string> written;
+        const char* text;
+    } cases[] = {
+        {{}, "Upload failed\nNo group was written to the instrument."},
+        {{"info"}, "Upload failed\nWritten to the instrument before the failure: info."},
+        {{"info", "settings", "guard", "config", "gas line 1"},
+         "Upload failed\nWritten to the instrument before the failure: info, settings, guard, config, gas line 1."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(uploadFailureText(c.written), c.text);
+}
+
 TEST(FileTransferRules, AnImageGoesOnlyWithAValidMainModeAndEachLineInItsOwnPlace)
 {
     const struct {

@@ -252,6 +252,17 @@ TEST_F(FileTransfer, KeysAbsentFromTheFileKeepTheAnalysersCurrentValues)
     EXPECT_EQ(imageDifferences(instrumentVars, expected), "");
 }
 
+TEST_F(FileTransfer, ACutLastLineOfAFileNeverReachesTheAnalyser)
+{
+    ASSERT_NE(analyser.settings.laserDC, 13);
+    const std::string file = writeFile("cut.set", "settings.darkDC = 9\r\nsettings.laserDC = 13");
+    upload(file);
+    EXPECT_EQ(question, "Upload 1 parameters to instrument?");
+    InstrumentVars expected = analyser;
+    expected.settings.darkDC = 9;
+    EXPECT_EQ(imageDifferences(peer->state()->vars, expected), "");
+}
+
 TEST_F(FileTransfer, AFileThatCannotGoWholeSendsNothing)
 {
     const struct {
@@ -326,7 +337,8 @@ TEST_F(FileTransfer, FailedTransfersReportFailureNeverSuccess)
         {"settings disk full", f.ButtonDnldSettings, 0, goodReadings, diskFull, "Could not save settings to file"},
         {"upload read", f.ButtonUpload, CMD_GET_CONFIG, goodReadings, goodSettings,
          "Error reading instrument!\nEcode=0x0010"},
-        {"upload write", f.ButtonUpload, CMD_GUARD, goodReadings, goodSettings, "Upload failed"},
+        {"upload write", f.ButtonUpload, CMD_GUARD, goodReadings, goodSettings,
+         "Upload failed\nWritten to the instrument before the failure: info, settings."},
     };
     f.Edit2->setText(QString::fromStdString(uploadFile));
     for (const auto& c : cases) {
@@ -346,6 +358,23 @@ TEST_F(FileTransfer, FailedTransfersReportFailureNeverSuccess)
     // The failed write left the analyser with the groups sent before it.
     EXPECT_EQ(peer->state()->vars.settings.laserDC, 140);
     EXPECT_EQ(instrumentVars.settings.laserDC, analyser.settings.laserDC);
+}
+
+TEST_F(FileTransfer, ALinkLostMidUploadEndsWithTheUploadsVerdictNamingWhatWent)
+{
+    ShortLinkTimings quick;
+    linkTimings.tcpReopenMs = 300;  // gives up while the analyser is still away
+    const std::string file = downloadSettings();
+    // Gone at the guard's save: the info and settings groups went whole.
+    peer->setFaultMs(1200);
+    peer->setFault(CMD_SAVE, AnalyserPeer::Fault::Vanish, -1, 2);
+    upload(file);
+    ASSERT_FALSE(texts().empty());
+    EXPECT_EQ(texts().back(), "Upload failed\nWritten to the instrument before the failure: info, settings.");
+    EXPECT_TRUE(sink.boxes().back().icon == platform::BoxIcon::Warning);
+    EXPECT_TRUE(liveReadingsKept());
+    peer->clearFaults();
+    peer->link().vanishFor(0);
 }
 
 TEST_F(FileTransfer, ReadingsDownloadWritesTheAnalysersSpectrum)
@@ -414,7 +443,9 @@ TEST_F(FileTransfer, ASuccessfulUploadHidesTheEditorsItWroteOverWithoutTheirQues
         upload(file);
         for (TVarEditor* editor : editors)
             EXPECT_EQ(editor->isVisible(), uploadFails) << editor->metaObject()->className();
-        EXPECT_EQ(texts().back(), uploadFails ? "Upload failed" : "Upload completed successfully");
+        EXPECT_EQ(texts().back(), uploadFails ? "Upload failed\nWritten to the instrument before the failure: "
+                                                "info, settings, guard, config."
+                                              : "Upload completed successfully");
         // Only the file's writes went out; no close question, no editor's update.
         EXPECT_EQ(texts().size(), 2u);
         if (!uploadFails) {

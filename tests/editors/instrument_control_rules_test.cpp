@@ -46,22 +46,29 @@ TEST(InstrumentControlRules, SwitchesNeedAdvancedModeTheServiceFlagAndForTheCool
     }
 }
 
-TEST(InstrumentControlRules, SyslogSaveReportsTellTheThreeFailuresApart)
+TEST(InstrumentControlRules, SyslogSaveReportsTellTheFailuresApart)
 {
+    using End = SyslogSave::End;
     const struct {
-        int lines;
+        SyslogSave save;
         bool alert;
         const char* text;
     } cases[] = {
-        {-2, true, "Could not write to file"},
-        {-1, true, "Could not get data.\nTransmission failed."},
-        {0, true, "No new system log data.\nRewind to get old system log."},
-        {1, false, "1 lines of system log saved to file"},
-        {250, false, "250 lines of system log saved to file"},
+        {{End::NotOpened, 0}, true, "Could not write to file"},
+        {{End::FirstFailed, 0}, true, "Could not get data.\nTransmission failed."},
+        {{End::LaterFailed, 60}, true,
+         "Could not get data.\nTransmission failed after 60 lines of system log were saved to file.\n"
+         "Rewind to get old system log."},
+        {{End::NotWritten, 19}, true,
+         "Could not write to file.\n19 lines of system log were read from the instrument and are not saved.\n"
+         "Rewind to get old system log."},
+        {{End::Complete, 0}, true, "No new system log data.\nRewind to get old system log."},
+        {{End::Complete, 1}, false, "1 lines of system log saved to file"},
+        {{End::Complete, 250}, false, "250 lines of system log saved to file"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.lines);
-        const SyslogReport r = syslogSaveReport(c.lines);
+        SCOPED_TRACE(c.text);
+        const SyslogReport r = syslogSaveReport(c.save);
         EXPECT_EQ(r.alert, c.alert);
         EXPECT_EQ(r.text, c.text);
     }

@@ -325,6 +325,50 @@ TEST_F(InstrumentControl, SyslogSaveFailuresAreToldApart)
     }
 }
 
+TEST_F(InstrumentControl, ASyslogSaveTheDiskDoesNotTakeSaysTheLinesNeedARewind)
+{
+    {
+        const auto state = peer->state();
+        state->syslog = syslogLines(19);
+        state->syslogBlockLines = 12;
+    }
+    TfrmInstrumentControl& f = open();
+    dialogs.answer("/dev/full");  // opens, but takes no byte
+    f.ButtonSaveSyslog->click();
+    EXPECT_EQ(texts(), std::vector<std::string>{"Could not write to file.\n19 lines of system log were read from "
+                                                "the instrument and are not saved.\nRewind to get old system log."});
+}
+
+TEST_F(InstrumentControl, ALinkLostDuringTheSyslogSaveLeavesAClosedFileWithWhatCame)
+{
+    ShortLinkTimings quick;
+    linkTimings.tcpReopenMs = 300;  // gives up while the analyser is still away
+    {
+        const auto state = peer->state();
+        state->syslog = syslogLines(100);
+        state->syslogBlockLines = 20;
+    }
+    peer->setFaultMs(1200);
+    peer->setFault(CMD_GET_SYSLOG, AnalyserPeer::Fault::Vanish, -1, 2);
+    TfrmInstrumentControl& f = open();
+    const std::filesystem::path file = dir / "log.txt";
+    dialogs.answer(file.string());
+    f.ButtonSaveSyslog->click();
+
+    ASSERT_FALSE(texts().empty());
+    EXPECT_EQ(texts().back(), "Could not get data.\nTransmission failed after 40 lines of system log were saved "
+                              "to file.\nRewind to get old system log.");
+    EXPECT_EQ(fileLines(file), syslogLines(40));
+    // Closed: no descriptor of this process leads to it any more.
+    const std::filesystem::path saved = std::filesystem::canonical(file);
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        EXPECT_NE(std::filesystem::read_symlink(fd.path(), error), saved);
+    }
+    peer->clearFaults();
+    peer->link().vanishFor(0);
+}
+
 TEST_F(InstrumentControl, TheReadingsTimerPausesForTheSaveAndComesBackAsItWas)
 {
     peer->state()->syslog = syslogLines(5);

@@ -60,17 +60,13 @@ protected:
         return text;
     }
 
+    // The lines that end in a line feed; a cut last line is never applied.
     static std::vector<std::string> splitLines(const std::string& text)
     {
         std::vector<std::string> out;
         std::size_t pos = 0;
-        while (pos < text.size()) {
-            std::size_t end = text.find('\n', pos);
-            if (end == std::string::npos)
-                end = text.size();
+        for (std::size_t end; (end = text.find('\n', pos)) != std::string::npos; pos = end + 1)
             out.push_back(text.substr(pos, end - pos));
-            pos = end + 1;
-        }
         return out;
     }
 

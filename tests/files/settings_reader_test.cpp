@@ -275,8 +275,7 @@ TEST_F(SettingsReader, LineCases)
 TEST_F(SettingsReader, LineEndsNeverReachTheValues)
 {
     const char* const bodies[] = {"info.passw      = abc\r\nsettings.mainMode       = 5\r\n",
-                                  "info.passw      = abc\nsettings.mainMode       = 5\n",
-                                  "info.passw      = abc\r\nsettings.mainMode       = 5"};
+                                  "info.passw      = abc\nsettings.mainMode       = 5\n"};
     for (const char* body : bodies) {
         static InstrumentVars vars;
         std::memset(&vars, 0, sizeof vars);
@@ -284,6 +283,41 @@ TEST_F(SettingsReader, LineEndsNeverReachTheValues)
         EXPECT_STREQ(vars.info.passw, "abc");
         EXPECT_EQ(vars.settings.mainMode, 5);
     }
+}
+
+TEST_F(SettingsReader, ACutLastLineIsNotApplied)
+{
+    InstrumentVars image = sampleImage(3);
+    image.settings.laserDC = 131;
+    const std::string file = path("whole.set");
+    ASSERT_TRUE(writeSettingsFile(file, image, DEMO_INSTRUMENT_TIME));
+    const std::string block = readBytes(file);
+    const std::size_t line = block.find("settings.laserDC");
+    ASSERT_NE(line, std::string::npos);
+    const std::size_t value = block.find("131", line);
+    ASSERT_NE(value, std::string::npos);
+
+    static InstrumentVars before;
+    std::memset(&before, 0, sizeof before);
+    before.settings.laserDC = 7;
+    static InstrumentVars upToTheLine;
+    std::memcpy(&upToTheLine, &before, sizeof before);
+    const int linesBefore = load(block.substr(0, line), upToTheLine);
+    ASSERT_GT(linesBefore, 0);
+    // Cut after "13" of 131, after the whole value, and after its CR: none of
+    // them is a line the writer made.
+    for (const std::size_t cut : {value + 2, value + 3, value + 4}) {
+        SCOPED_TRACE(cut - value);
+        static InstrumentVars vars;
+        std::memcpy(&vars, &before, sizeof before);
+        EXPECT_EQ(load(block.substr(0, cut), vars), linesBefore);
+        EXPECT_EQ(vars.settings.laserDC, 7);
+        EXPECT_TRUE(sameBytes(vars, upToTheLine));
+    }
+    static InstrumentVars vars;
+    std::memcpy(&vars, &before, sizeof before);
+    EXPECT_EQ(load(block.substr(0, value + 5), vars), linesBefore + 1);
+    EXPECT_EQ(vars.settings.laserDC, 131);
 }
 
 TEST_F(SettingsReader, FileCases)

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -5,6 +6,11 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +190,68 @@ TEST_F(SettingsWriter, AppendsAWholeBlockEachTime)
     const std::string once = readBytes(file);
     ASSERT_TRUE(writeSettingsFile(file, sampleImage(2), DEMO_INSTRUMENT_TIME));
     EXPECT_EQ(maskVarying(readBytes(file)), maskVarying(once + once));
+}
+
+// Saves vars in a child whose file-size limit leaves room for only `room`
+// more bytes in file, with the limit's signal ignored: its writes then fail
+// part way as on a full disk. The child's result: 0 saved, 1 not saved.
+int saveWithRoomFor(const std::string& file, const InstrumentVars& vars, off_t room)
+{
+    struct stat st {};
+    const off_t size = ::stat(file.c_str(), &st) == 0 ? st.st_size : 0;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{static_cast<rlim_t>(size + room), static_cast<rlim_t>(size + room)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(3);
+        ::_exit(writeSettingsFile(file, vars, DEMO_INSTRUMENT_TIME) ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(SettingsWriter, ASaveTheDiskTakesOnlyInPartLeavesTheFileAsItWas)
+{
+    const InstrumentVars image = sampleImage(3);
+    const std::string probe = path("probe.set");
+    ASSERT_TRUE(writeSettingsFile(probe, image, DEMO_INSTRUMENT_TIME));
+    const off_t block = static_cast<off_t>(readBytes(probe).size());
+    const std::string file = path("kept.set");
+    for (const bool earlierBlock : {false, true}) {
+        std::filesystem::remove(file);
+        if (earlierBlock) {
+            ASSERT_TRUE(writeSettingsFile(file, sampleImage(1), DEMO_INSTRUMENT_TIME));
+        }
+        const std::string before = std::filesystem::exists(file) ? readBytes(file) : std::string();
+        // In the header, inside a buffer's worth, past it, one byte short.
+        for (const off_t room : {off_t(40), off_t(3000), off_t(8192 + 77), block - 1}) {
+            SCOPED_TRACE(testing::Message() << "earlier block " << earlierBlock << ", room " << room);
+            EXPECT_EQ(saveWithRoomFor(file, image, room), 1);
+            EXPECT_EQ(readBytes(file), before);
+        }
+        // With room for the block it goes whole.
+        EXPECT_EQ(saveWithRoomFor(file, image, block + 64), 0);
+        EXPECT_EQ(maskVarying(readBytes(file)), maskVarying(before + readBytes(probe)));
+    }
+}
+
+TEST_F(SettingsWriter, ANewFileIsTheOwnersOnlyAndAnExistingOneKeepsItsMode)
+{
+    using std::filesystem::perms;
+    const auto mode = [](const std::string& file) { return std::filesystem::status(file).permissions(); };
+    const std::string fresh = path("fresh.set");
+    ASSERT_TRUE(writeSettingsFile(fresh, sampleImage(0), DEMO_INSTRUMENT_TIME));
+    EXPECT_EQ(mode(fresh), perms::owner_read | perms::owner_write);
+
+    const std::string existing = path("shared.set");
+    writeBytes(existing, "");
+    const perms shared = perms::owner_read | perms::owner_write | perms::group_read | perms::others_read;
+    std::filesystem::permissions(existing, shared);
+    ASSERT_TRUE(writeSettingsFile(existing, sampleImage(0), DEMO_INSTRUMENT_TIME));
+    EXPECT_EQ(mode(existing), shared);
 }
 
 TEST_F(SettingsWriter, UnopenableFileWritesNothingAndKeepsTheVersion)
