@@ -238,17 +238,24 @@ TEST_F(SettingsEditor, ARefusedValueShowsItsMessageAndSendsNothing)
     }
 }
 
-TEST_F(SettingsEditor, ValuesStoredBeforeARefusalStayInTheImage)
+TEST_F(SettingsEditor, ARefusedUpdateStoresNothingAndKeepsTheTextsToBeCorrected)
 {
     showEditor();
+    const SettingsVars before = instrumentVars.settings;
     f().Edit1->setText("100");
     f().Edit8->setText("99");
     f().Edit9->setText("5");
     f().ButtonUpdateClick();
-    EXPECT_EQ(instrumentVars.settings.laserDC, 100);
-    EXPECT_EQ(instrumentVars.settings.rampSlope, 99);
-    EXPECT_EQ(instrumentVars.settings.rampStep, 3);
     EXPECT_TRUE(sentCodes().empty());
+    EXPECT_TRUE(sameFields(instrumentVars.settings, before)) << "a refusal stores nothing";
+    EXPECT_EQ(f().Edit1->text(), "100");
+
+    f().Edit9->setText("2");
+    f().ButtonUpdateClick();
+    ASSERT_TRUE(sentSettings());
+    EXPECT_EQ(sentSettings()->laserDC, 100);
+    EXPECT_EQ(sentSettings()->rampSlope, 99);
+    EXPECT_EQ(sentSettings()->rampStep, 2);
 }
 
 TEST_F(SettingsEditor, AcceptedTextsAreSentAsTheirFields)
