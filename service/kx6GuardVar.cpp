@@ -80,6 +80,8 @@ void TfrmGuardVar::ButtonUpdateClick()
         selCon().Alert("%s", refusal.c_str());
         return;
     }
+    // The image now holds what the texts say.
+    filled_ = fields;
     reportPut(putGuard(guard), "Guard variables updated successfully",
               "Could not upload guard variables. Upload failed.");
     changed = false;

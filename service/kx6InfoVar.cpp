@@ -147,6 +147,8 @@ void TfrmInfoVar::ButtonUpdateClick()
 {
     InfoVars& info = instrumentVars.info;
     applyInfoFields(fields(), filled_, info);
+    // The image now holds what the texts say.
+    filled_ = fields();
 
     reportPut(putInfo(info), "Info variables updated successfully",
               "Could not upload info variables. Upload failed.");

@@ -336,6 +336,8 @@ void TfrmLineParam::ButtonUpdateClick()
         selCon().Alert("%s", refusal.c_str());
         return;
     }
+    // The image now holds what the texts say.
+    filled_ = fields();
     if (reportPut(putGasline(g), "Gasline parameters updated successfully",
                   "Could not upload gasline parameters.\nUpload failed."))
         changed = false;

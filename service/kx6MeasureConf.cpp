@@ -395,6 +395,8 @@ void TfrmMeasureConf::ButtonUpdateClick()
         selCon().Alert("%s", refusal.c_str());
         return;
     }
+    // The image now holds what the texts say.
+    filled_ = f;
     if (!putConfig(c)) {
         selCon().Alert("%s", "Could not upload configuration variables.\nUpload failed.");
         return;

@@ -371,6 +371,8 @@ void TfrmSettingsVar::ButtonUpdateClick()
     if (applied.laserTempTaken)
         laserTempEdited_ = false;
     instrumentVars.settings = next;
+    // The image now holds what the texts say.
+    filled_ = fields();
     upload(modeChanged, oldMainMode);
     changed = false;
 }

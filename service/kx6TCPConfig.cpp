@@ -193,6 +193,8 @@ void TfrmTCPConfig::ButtonUpdateClick()
         selCon().Alert("%s", refusal.c_str());
         return;
     }
+    // The image now holds what the texts say.
+    filled_ = fields();
     reportPut(putInfo(info), "TCP/IP variables updated successfully",
               "Could not upload TCP/IP variables. Upload failed.");
     changed = false;

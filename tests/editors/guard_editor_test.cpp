@@ -115,6 +115,13 @@ TEST_F(GuardEditor, UpdateSendsTheGroupWithItsUnshownFieldsAndNotifies)
     EXPECT_TRUE(sameGuard(peer->state()->vars.guard, expected));
     EXPECT_EQ(texts(), std::vector<std::string>{"Guard variables updated successfully"});
     EXPECT_FALSE(f.changed);
+
+    // Typed back to what the reload had filled in: a change since the update, so it is read.
+    clearSent();
+    f.Edit7->setText("200");
+    f.ButtonUpdateClick();
+    ASSERT_TRUE(sentGuard());
+    EXPECT_EQ(sentGuard()->maxLaserDC, 200);
 }
 
 TEST_F(GuardEditor, ARefusedValueAlertsSendsNothingAndKeepsTheChange)
