@@ -59,10 +59,10 @@ void showFloats(const FloatField (&table)[N], const ConfigVars& c, ConfigFields&
 }
 
 template <std::size_t N>
-void storeFloats(const FloatField (&table)[N], const ConfigFields& f, ConfigVars& c)
+void storeFloats(const FloatField (&table)[N], const FieldEdits<ConfigFields>& e, ConfigVars& c)
 {
-    for (const FloatField& e : table)
-        c.*e.value = floatOf(f.*e.text);
+    for (const FloatField& f : table)
+        c.*f.value = e.take(f.text, c.*f.value, floatOf);
 }
 
 template <typename Field>
@@ -166,40 +166,51 @@ std::vector<std::string> refuseMethods(MethodChoice& choice, const MethodContext
     return refusals;
 }
 
-std::string applyConfigFields(const ConfigFields& f, const ConfigContext& context, ConfigVars& c)
+std::string applyConfigFields(const ConfigFields& now, const ConfigFields& filled, const ConfigContext& context,
+                              ConfigVars& config)
 {
-    const long double toBar = unitToBarFactor(context.pressureUnit);
-    storeItem(c.gasPressInMethod, f.pressure.method);
-    c.gasPressFixed = static_cast<float>(floatOf(f.pressure.fixed) * toBar);
-    c.gasPressAt4mA = static_cast<float>(floatOf(f.pressure.at4mA) * toBar);
-    c.gasPressAt20mA = static_cast<float>(floatOf(f.pressure.at20mA) * toBar);
+    using F = ConfigFields;
+    const FieldEdits<F> e(now, filled);
+    return storeAllOrNone(config, [&](ConfigVars& c) -> std::string {
+        const long double toBar = unitToBarFactor(context.pressureUnit);
+        auto bar = [toBar](const std::string& text) { return static_cast<float>(floatOf(text) * toBar); };
+        const InputHalf& p = now.pressure;
+        const InputHalf& pWas = filled.pressure;
+        storeItem(c.gasPressInMethod, p.method);
+        c.gasPressFixed = takeText(p.fixed, pWas.fixed, c.gasPressFixed, bar);
+        c.gasPressAt4mA = takeText(p.at4mA, pWas.at4mA, c.gasPressAt4mA, bar);
+        c.gasPressAt20mA = takeText(p.at20mA, pWas.at20mA, c.gasPressAt20mA, bar);
 
-    const int u = context.temperatureUnit;
-    auto kelvin = [u](const std::string& text) { return static_cast<float>(unitToKelvin(floatOf(text), u)); };
-    storeItem(c.gasTempInMethod, f.temperature.method);
-    c.gasTempFixed = kelvin(f.temperature.fixed);
-    c.gasTempAt4mA = kelvin(f.temperature.at4mA);
-    c.gasTempAt20mA = kelvin(f.temperature.at20mA);
+        const int u = context.temperatureUnit;
+        auto kelvin = [u](const std::string& text) { return static_cast<float>(unitToKelvin(floatOf(text), u)); };
+        const InputHalf& t = now.temperature;
+        const InputHalf& tWas = filled.temperature;
+        storeItem(c.gasTempInMethod, t.method);
+        c.gasTempFixed = takeText(t.fixed, tWas.fixed, c.gasTempFixed, kelvin);
+        c.gasTempAt4mA = takeText(t.at4mA, tWas.at4mA, c.gasTempAt4mA, kelvin);
+        c.gasTempAt20mA = takeText(t.at20mA, tWas.at20mA, c.gasTempAt20mA, kelvin);
 
-    storeFloats(EARLY_FLOATS, f, c);
-    c.flangeTemp = kelvin(f.flangeTemp);
-    c.mainLoopAvgs = intOf(f.mainLoopAvgs);
-    c.lwidthAvgs = intOf(f.lwidthAvgs);
-    c.lwidthAdaptive = f.lwidthAdaptive ? 1 : 0;
-    c.mainLoopTempAvgs = intOf(f.mainLoopTempAvgs);
-    storeItem(c.extraInSelect, f.extraInSelect);
+        storeFloats(EARLY_FLOATS, e, c);
+        c.flangeTemp = e.take(&F::flangeTemp, c.flangeTemp, kelvin);
+        c.mainLoopAvgs = e.take(&F::mainLoopAvgs, c.mainLoopAvgs, intOf);
+        c.lwidthAvgs = e.take(&F::lwidthAvgs, c.lwidthAvgs, intOf);
+        c.lwidthAdaptive = now.lwidthAdaptive ? 1 : 0;
+        c.mainLoopTempAvgs = e.take(&F::mainLoopTempAvgs, c.mainLoopTempAvgs, intOf);
+        storeItem(c.extraInSelect, now.extraInSelect);
 
-    const bool allH2O = std::all_of(context.gases.begin(), context.gases.end(), [](int g) { return g == GAS_H2O; });
-    if (f.dryBasis && allH2O)
-        return "Could not use Dry basis conversion.\nCheck gas types.";
-    c.dryBasis = f.dryBasis ? 1 : 0;
-    storeItem(c.h2oInMethod, f.h2oMethod);
-    c.h2oFixed = floatOf(f.h2oFixed);
-    if (c.h2oFixed < 0)
-        return "Invalid 'Fixed H2O'.\nMinimum H2O=0 %vol.";
-    if (c.h2oFixed > H2O_FIXED_MAX)
-        return "Invalid 'Fixed H2O'.\nMaximum H2O=70 %vol.";
+        const bool allH2O =
+            std::all_of(context.gases.begin(), context.gases.end(), [](int g) { return g == GAS_H2O; });
+        if (now.dryBasis && allH2O)
+            return "Could not use Dry basis conversion.\nCheck gas types.";
+        c.dryBasis = now.dryBasis ? 1 : 0;
+        storeItem(c.h2oInMethod, now.h2oMethod);
+        c.h2oFixed = e.take(&F::h2oFixed, c.h2oFixed, floatOf);
+        if (c.h2oFixed < 0)
+            return "Invalid 'Fixed H2O'.\nMinimum H2O=0 %vol.";
+        if (c.h2oFixed > H2O_FIXED_MAX)
+            return "Invalid 'Fixed H2O'.\nMaximum H2O=70 %vol.";
 
-    storeFloats(LATE_FLOATS, f, c);
-    return {};
+        storeFloats(LATE_FLOATS, e, c);
+        return {};
+    });
 }

@@ -85,7 +85,9 @@ struct ConfigContext {
     std::vector<int> gases;  // lineGases
 };
 
-// Stores the fields in their order, each as soon as it has passed its check;
-// returns the first refusal, empty when all passed. A list without a
-// selection keeps the code the image holds.
-std::string applyConfigFields(const ConfigFields& f, const ConfigContext& context, ConfigVars& c);
+// Reads the fields in their order (a text still as filled in keeps the
+// image's value) and checks them; returns the first refusal, empty when all
+// passed. Stores all or, after a refusal, nothing. A list without a selection
+// keeps the code the image holds.
+std::string applyConfigFields(const ConfigFields& now, const ConfigFields& filled, const ConfigContext& context,
+                              ConfigVars& c);

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "service/gasline_rules.h"
+#include "service/var_editor_rules.h"
+
 TransferReport readingsDownloadReport(int result)
 {
     switch (result) {
@@ -55,11 +58,17 @@ std::string uploadFailureText(const std::vector<std::string>& written)
 
 std::string prepareUpload(InstrumentVars& vars)
 {
+    int lines = 0;
     try {
-        lineCount(vars.settings);
+        lines = lineCount(vars.settings);
     } catch (const std::runtime_error& error) {
         return error.what();
     }
+    // The gas-line editor refuses the same format; an unfit one is a format
+    // the analyser would print its readings with.
+    for (int i = 0; i < lines; ++i)
+        if (std::string refusal = concFormatRefusal(fieldText(vars.gasline[i].concFmt)); !refusal.empty())
+            return refusal;
     for (int i = 0; i < MAX_GAS_LINES; ++i)
         vars.gasline[i].lineNr = i;
     return {};

@@ -31,6 +31,7 @@ std::string uploadFailureText(const std::vector<std::string>& written);
 
 // Makes the image read from a file fit to be sent: every gas line's lineNr
 // becomes its index, so that no line's values can land in another line.
-// Returns the refusal (a main mode outside 0..7), empty when it may go; a
-// refused image must not be sent at all.
+// Returns the refusal (a main mode outside 0..7, or a gas line in use whose
+// concentration format is unfit), empty when it may go; a refused image must
+// not be sent at all.
 std::string prepareUpload(InstrumentVars& vars);

@@ -187,6 +187,11 @@ bool concFormatAccepted(const std::string& format)
     return at + 1 == format.size() && format[at] == 'f';
 }
 
+std::string concFormatRefusal(const std::string& format)
+{
+    return concFormatAccepted(format) ? std::string() : CONC_FORMAT_REFUSAL;
+}
+
 std::string concText(const std::string& format, float value)
 {
     const std::string used = concFormatAccepted(format) ? format : DEFAULT_CONC_FORMAT;
@@ -245,48 +250,57 @@ std::string concentrationText(float base, float factor)
     return printedText("%.6g", factor * base);
 }
 
-std::string applyGaslineFields(const GaslineFields& f, const GaslineContext& context, GaslineVars& g)
+std::string applyGaslineFields(const GaslineFields& now, const GaslineFields& filled, const GaslineContext& context,
+                               GaslineVars& gasline)
 {
-    g.gasType = static_cast<byte>(f.gasType);
-    g.gasUnit = static_cast<byte>(f.gasUnit);
-    assignString(g.concFmt, f.concFmt);
-    g.gasAlarm1 = floatOf(f.alarm1);
-    g.gasAlarm2 = floatOf(f.alarm2);
-    g.gasAt4mA = floatOf(f.at4mA);
-    g.gasAt20mA = floatOf(f.at20mA);
-    g.flangeConc = f.flangeConcBase;
-    g.rtConc = f.rtConcBase;
+    using F = GaslineFields;
+    const FieldEdits<F> e(now, filled);
+    return storeAllOrNone(gasline, [&](GaslineVars& g) -> std::string {
+        g.gasType = static_cast<byte>(now.gasType);
+        g.gasUnit = static_cast<byte>(now.gasUnit);
+        e.takeString(g.concFmt, &F::concFmt);
+        if (std::string r = concFormatRefusal(fieldText(g.concFmt)); !r.empty())
+            return r;
+        g.gasAlarm1 = e.take(&F::alarm1, g.gasAlarm1, floatOf);
+        g.gasAlarm2 = e.take(&F::alarm2, g.gasAlarm2, floatOf);
+        g.gasAt4mA = e.take(&F::at4mA, g.gasAt4mA, floatOf);
+        g.gasAt20mA = e.take(&F::at20mA, g.gasAt20mA, floatOf);
+        if (e.changed(&F::flangeConcBase))
+            g.flangeConc = now.flangeConcBase;
+        if (e.changed(&F::rtConcBase))
+            g.rtConc = now.rtConcBase;
 
-    const int min = intOf(f.minLinePos);
-    const int max = intOf(f.maxLinePos);
-    const float ref = floatOf(f.refLinePosSet);
-    if (min < 0 || max < 0 || min > 63 || max > 63)
-        return "'Min/Max line position' must be in range 0-63";
-    if (min >= max)
-        return "'Min line position' must be below 'Max line position'";
-    if (!(min < ref && ref < max))
-        return "'Reference line position' must be between 'Min/Max line position'";
-    g.minLinePos = static_cast<byte>(min);
-    g.maxLinePos = static_cast<byte>(max);
-    g.refLinePosSet = ref;
-    g.maxLinePosDev = floatOf(f.maxLinePosDev);
-    g.calibrationConst = floatOf(f.calibrationConst);
-    g.ratioOffset = floatOf(f.ratioOffset);
-    g.lineNrSpan = intOf(f.lineNrSpan);
+        const int min = e.take(&F::minLinePos, static_cast<int>(g.minLinePos), intOf);
+        const int max = e.take(&F::maxLinePos, static_cast<int>(g.maxLinePos), intOf);
+        const float ref = e.take(&F::refLinePosSet, g.refLinePosSet, floatOf);
+        if (min < 0 || max < 0 || min > 63 || max > 63)
+            return "'Min/Max line position' must be in range 0-63";
+        if (min >= max)
+            return "'Min line position' must be below 'Max line position'";
+        if (!(min < ref && ref < max))
+            return "'Reference line position' must be between 'Min/Max line position'";
+        g.minLinePos = static_cast<byte>(min);
+        g.maxLinePos = static_cast<byte>(max);
+        g.refLinePosSet = ref;
+        g.maxLinePosDev = e.take(&F::maxLinePosDev, g.maxLinePosDev, floatOf);
+        g.calibrationConst = e.take(&F::calibrationConst, g.calibrationConst, floatOf);
+        g.ratioOffset = e.take(&F::ratioOffset, g.ratioOffset, floatOf);
+        g.lineNrSpan = e.take(&F::lineNrSpan, g.lineNrSpan, intOf);
 
-    if (f.lwidthCorrect) {
-        if (context.foldFactor == 1.0f)
-            return "Could not set 'Linewidth measurements' to ON\nCheck 'FF Factor' & 'FF Width' (Settings)";
-        if (context.lowSignalLevel > context.lwThreshold)
-            return "Could not set 'Linewidth measurements' to ON\n'Low signal level' can not be larger than "
-                   "'Linewidth threshold' (Guard)";
-    }
-    byte flags = g.flags & static_cast<byte>(~(GASLINE_FLAG_LWIDTH_CORRECT | GASLINE_HSAT_MASK));
-    if (f.lwidthCorrect)
-        flags |= GASLINE_FLAG_LWIDTH_CORRECT;
-    flags |= static_cast<byte>((f.hsat & 3) << GASLINE_HSAT_SHIFT);
-    g.flags = flags;
-    for (int i = 0; i < 24; ++i)
-        g.compPar[i] = floatOf(f.compPar[i]);
-    return {};
+        if (now.lwidthCorrect) {
+            if (context.foldFactor == 1.0f)
+                return "Could not set 'Linewidth measurements' to ON\nCheck 'FF Factor' & 'FF Width' (Settings)";
+            if (context.lowSignalLevel > context.lwThreshold)
+                return "Could not set 'Linewidth measurements' to ON\n'Low signal level' can not be larger than "
+                       "'Linewidth threshold' (Guard)";
+        }
+        byte flags = g.flags & static_cast<byte>(~(GASLINE_FLAG_LWIDTH_CORRECT | GASLINE_HSAT_MASK));
+        if (now.lwidthCorrect)
+            flags |= GASLINE_FLAG_LWIDTH_CORRECT;
+        flags |= static_cast<byte>((now.hsat & 3) << GASLINE_HSAT_SHIFT);
+        g.flags = flags;
+        for (int i = 0; i < 24; ++i)
+            g.compPar[i] = takeText(now.compPar[i], filled.compPar[i], g.compPar[i], floatOf);
+        return {};
+    });
 }

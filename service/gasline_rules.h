@@ -59,6 +59,9 @@ constexpr const char* UNIT_REFUSAL = "This unit cannot be selected.\nIncompatibl
 
 // "%", digits, ".", digits, "f", with nothing after it.
 bool concFormatAccepted(const std::string& format);
+// The field's exit warns with it, and every upload refuses an unfit format with it.
+constexpr const char* CONC_FORMAT_REFUSAL = "Format should look like '%X.Yf'";
+std::string concFormatRefusal(const std::string& format);
 // The value printed with the format when it is accepted, else with the
 // readings' default, blanks trimmed. The format itself never reaches printf.
 std::string concText(const std::string& format, float value);
@@ -93,6 +96,9 @@ struct GaslineContext {
     float lwThreshold;
 };
 
-// Stores the fields in their order, each as soon as it has passed its checks;
-// returns the first refusal, or empty when everything was stored.
-std::string applyGaslineFields(const GaslineFields& f, const GaslineContext& context, GaslineVars& g);
+// Reads the fields in their order (a text still as filled in keeps the
+// image's value) and checks them; returns the first refusal, or empty when
+// everything passed. Stores all or, after a refusal, nothing. The format is
+// checked as the field's exit checks it, whether it was typed or read.
+std::string applyGaslineFields(const GaslineFields& now, const GaslineFields& filled, const GaslineContext& context,
+                               GaslineVars& g);

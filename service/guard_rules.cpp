@@ -38,35 +38,39 @@ bool lineWidthMeasured(const SettingsVars& settings, const GaslineVars* gasline)
     return false;
 }
 
-std::string applyGuardFields(const GuardFields& f, const SettingsVars& settings, const GaslineVars* gasline,
-                             GuardVars& g)
+std::string applyGuardFields(const GuardFields& now, const GuardFields& filled, const SettingsVars& settings,
+                             const GaslineVars* gasline, GuardVars& guard)
 {
-    g.minLaserTemp = floatOf(f.minLaserTemp);
-    g.maxLaserTemp = floatOf(f.maxLaserTemp);
-    g.minBoxTemp = floatOf(f.minBoxTemp);
-    g.maxBoxTemp = floatOf(f.maxBoxTemp);
-    g.minSupplyVolt = floatOf(f.minSupplyVolt);
-    g.maxPeltPump = floatOf(f.maxPeltPump);
+    using F = GuardFields;
+    const FieldEdits<F> e(now, filled);
+    return storeAllOrNone(guard, [&](GuardVars& g) -> std::string {
+        g.minLaserTemp = e.take(&F::minLaserTemp, g.minLaserTemp, floatOf);
+        g.maxLaserTemp = e.take(&F::maxLaserTemp, g.maxLaserTemp, floatOf);
+        g.minBoxTemp = e.take(&F::minBoxTemp, g.minBoxTemp, floatOf);
+        g.maxBoxTemp = e.take(&F::maxBoxTemp, g.maxBoxTemp, floatOf);
+        g.minSupplyVolt = e.take(&F::minSupplyVolt, g.minSupplyVolt, floatOf);
+        g.maxPeltPump = e.take(&F::maxPeltPump, g.maxPeltPump, floatOf);
 
-    const int laserDC = intOf(f.maxLaserDC);
-    if (std::string r = rangeRefusal(laserDC, 0, 255, "Max laser DC"); !r.empty())
-        return r;
-    if (laserDC < settings.laserDC)
-        return "'Max laser DC' can not be lower than 'Laser DC' (Settings)";
-    g.maxLaserDC = static_cast<byte>(laserDC);
+        const int laserDC = e.take(&F::maxLaserDC, static_cast<int>(g.maxLaserDC), intOf);
+        if (std::string r = rangeRefusal(laserDC, 0, 255, "Max laser DC"); !r.empty())
+            return r;
+        if (laserDC < settings.laserDC)
+            return "'Max laser DC' can not be lower than 'Laser DC' (Settings)";
+        g.maxLaserDC = static_cast<byte>(laserDC);
 
-    const int direct = intOf(f.minDirect);
-    if (std::string r = rangeRefusal(direct, 0, 255, "Min direct signal"); !r.empty())
-        return r;
-    g.minDirect = static_cast<byte>(direct);
+        const int direct = e.take(&F::minDirect, static_cast<int>(g.minDirect), intOf);
+        if (std::string r = rangeRefusal(direct, 0, 255, "Min direct signal"); !r.empty())
+            return r;
+        g.minDirect = static_cast<byte>(direct);
 
-    g.minTransmission = floatOf(f.minTransmission);
+        g.minTransmission = e.take(&F::minTransmission, g.minTransmission, floatOf);
 
-    const float low = floatOf(f.lowSignalLevel);
-    const float threshold = floatOf(f.lwThreshold);
-    if (low > threshold && lineWidthMeasured(settings, gasline))
-        return "'Low signal level' can not be larger than 'Linewidth threshold'";
-    g.lowSignalLevel = low;
-    g.lwThreshold = threshold;
-    return {};
+        const float low = e.take(&F::lowSignalLevel, g.lowSignalLevel, floatOf);
+        const float threshold = e.take(&F::lwThreshold, g.lwThreshold, floatOf);
+        if (low > threshold && lineWidthMeasured(settings, gasline))
+            return "'Low signal level' can not be larger than 'Linewidth threshold'";
+        g.lowSignalLevel = low;
+        g.lwThreshold = threshold;
+        return {};
+    });
 }

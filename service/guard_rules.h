@@ -19,9 +19,9 @@ GuardFields guardFields(const GuardVars& guard);
 // the analyser should not hold has no gas lines.
 bool lineWidthMeasured(const SettingsVars& settings, const GaslineVars* gasline);
 
-// Reads the fields in their order and stores each value as soon as it has
-// passed its checks; returns the first refusal (then the rest is left as it
-// was), empty when every value was stored. The settings and gas lines are
-// those of the image, as last loaded.
-std::string applyGuardFields(const GuardFields& f, const SettingsVars& settings, const GaslineVars* gasline,
-                             GuardVars& guard);
+// Reads the fields in their order (a text still as filled in keeps the
+// image's value) and checks them; returns the first refusal, empty when every
+// value passed. Stores all or, after a refusal, nothing. The settings and gas
+// lines are those of the image, as last loaded.
+std::string applyGuardFields(const GuardFields& now, const GuardFields& filled, const SettingsVars& settings,
+                             const GaslineVars* gasline, GuardVars& guard);

@@ -51,22 +51,28 @@ InfoLimits infoLimits(const char* progVer)
     return l;
 }
 
-void applyInfoFields(const InfoFields& f, InfoVars& info)
+void applyInfoFields(const InfoFields& now, const InfoFields& filled, InfoVars& info)
 {
-    assignULong(info.instSerNo, f.serial);
-    assignString(info.passw, f.password);
-    assignString(info.laserID, f.laserID);
-    assignString(info.verName, f.hardware);
-    assignString(info.progVer, f.firmware);
-    assignString(info.calSign, f.calSign);
-    info.calTime = civilToInstrumentTime(f.calibration);
-    assignString(info.modemStr, f.modem);
-    assignString(info.IP.address, f.address);
-    assignString(info.IP.netmask, f.netmask);
-    int port = 0;
-    assignInt(port, f.port);
-    info.IP.AOportNo = port;
-    assignString(info.IP.gateway, f.gateway);
-    assignString(info.IP.DHCPaddr, f.dhcpAddress);
-    info.IP.useDHCP = f.useDHCP ? 1 : 0;
+    using F = InfoFields;
+    const FieldEdits<F> e(now, filled);
+    info.instSerNo = e.take(&F::serial, info.instSerNo, [](const std::string& text) {
+        std::uint32_t value = 0;
+        assignULong(value, text);
+        return value;
+    });
+    e.takeString(info.passw, &F::password);
+    e.takeString(info.laserID, &F::laserID);
+    e.takeString(info.verName, &F::hardware);
+    e.takeString(info.progVer, &F::firmware);
+    e.takeString(info.calSign, &F::calSign);
+    if (e.changed(&F::calibration))
+        info.calTime = civilToInstrumentTime(now.calibration);
+    e.takeString(info.modemStr, &F::modem);
+    e.takeString(info.IP.address, &F::address);
+    e.takeString(info.IP.netmask, &F::netmask);
+    info.IP.AOportNo = e.take(&F::port, info.IP.AOportNo, intOf);
+    e.takeString(info.IP.gateway, &F::gateway);
+    e.takeString(info.IP.DHCPaddr, &F::dhcpAddress);
+    if (e.changed(&F::useDHCP))
+        info.IP.useDHCP = now.useDHCP ? 1 : 0;
 }

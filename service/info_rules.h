@@ -37,8 +37,8 @@ struct InfoLimits {
 
 InfoFields infoFields(const InfoVars& info);
 InfoLimits infoLimits(const char* progVer);
-// Stores every field; the info editor checks nothing, and the serial maximum
-// of the label is not enforced.
-void applyInfoFields(const InfoFields& fields, InfoVars& info);
+// Stores every field whose text differs from the one filled in; the info
+// editor checks nothing, and the serial maximum of the label is not enforced.
+void applyInfoFields(const InfoFields& now, const InfoFields& filled, InfoVars& info);
 
 constexpr const char* MODEM_DEFAULT_INIT = "AT &F0 S0=1 &W0 &Y0 O0";

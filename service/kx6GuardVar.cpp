@@ -64,6 +64,7 @@ void TfrmGuardVar::ButtonReloadClick()
     GuardVars& guard = instrumentVars.guard;
     reportGet(getGuard(guard), "Could not get guard variables. Transmission failed.");
     fillEdits(editFields(), guardFields(guard));
+    readEdits(editFields(), filled_);
     changed = false;
 }
 
@@ -72,12 +73,15 @@ void TfrmGuardVar::ButtonUpdateClick()
     GuardFields fields;
     readEdits(editFields(), fields);
     GuardVars& guard = instrumentVars.guard;
-    const std::string refusal = applyGuardFields(fields, instrumentVars.settings, instrumentVars.gasline, guard);
+    const std::string refusal =
+        applyGuardFields(fields, filled_, instrumentVars.settings, instrumentVars.gasline, guard);
     if (!refusal.empty()) {
         // The change flag stays, so that closing still asks and the entry is not lost unseen.
         selCon().Alert("%s", refusal.c_str());
         return;
     }
+    // The image now holds what the texts say.
+    filled_ = fields;
     reportPut(putGuard(guard), "Guard variables updated successfully",
               "Could not upload guard variables. Upload failed.");
     changed = false;

@@ -36,6 +36,7 @@ private:
     using EditField = FieldEdit<GuardFields>;
     // Edit1 .. Edit11 and their fields.
     std::vector<EditField> editFields() const;
+    GuardFields filled_;  // as the last reload filled them in
 };
 
 extern TfrmGuardVar* frmGuardVar;

@@ -120,27 +120,35 @@ void TfrmInfoVar::ButtonReloadClick()
         limitLabels[i]->setText(toQ(limits.limitText[i]));
     Label1->setText(toQ(limits.serialCaption));
 
-    const InfoFields fields = infoFields(info);
+    const InfoFields shown = infoFields(info);
     const std::vector<EditField> edits = editFields();
     for (std::size_t i = 0; i < edits.size(); ++i) {
         setTypingLimit(edits[i].edit, limits.length[i]);
-        setWholeText(edits[i].edit, toQ(fields.*edits[i].text));
+        setWholeText(edits[i].edit, toQ(shown.*edits[i].text));
     }
-    setPickers(DateTimePicker1, DateTimePicker2, fields.calibration);
-    CheckBox1->setChecked(fields.useDHCP);
+    setPickers(DateTimePicker1, DateTimePicker2, shown.calibration);
+    CheckBox1->setChecked(shown.useDHCP);
     CheckBoxClick();
+    filled_ = fields();
 
     changed = false;
 }
 
+InfoFields TfrmInfoVar::fields() const
+{
+    InfoFields f;
+    readEdits(editFields(), f);
+    f.calibration = pickersMoment(DateTimePicker1, DateTimePicker2);
+    f.useDHCP = CheckBox1->isChecked();
+    return f;
+}
+
 void TfrmInfoVar::ButtonUpdateClick()
 {
-    InfoFields fields;
-    readEdits(editFields(), fields);
-    fields.calibration = pickersMoment(DateTimePicker1, DateTimePicker2);
-    fields.useDHCP = CheckBox1->isChecked();
     InfoVars& info = instrumentVars.info;
-    applyInfoFields(fields, info);
+    applyInfoFields(fields(), filled_, info);
+    // The image now holds what the texts say.
+    filled_ = fields();
 
     reportPut(putInfo(info), "Info variables updated successfully",
               "Could not upload info variables. Upload failed.");

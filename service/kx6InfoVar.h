@@ -53,6 +53,8 @@ private:
     using EditField = FieldEdit<InfoFields>;
     // Edit1 .. Edit12 and their fields.
     std::vector<EditField> editFields() const;
+    InfoFields fields() const;
+    InfoFields filled_;  // as the last reload filled them in
 };
 
 extern TfrmInfoVar* frmInfoVar;

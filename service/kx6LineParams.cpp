@@ -281,6 +281,7 @@ void TfrmLineParam::LoadGasline()
     for (int i = 0; i < 24; ++i)
         setWholeText(EditPar[i], toQ(f.compPar[i]));
     Label45->setText(toQ(printedText("%.3f", lineWidthModel())));
+    filled_ = fields();
     changed = false;
 }
 
@@ -325,11 +326,18 @@ void TfrmLineParam::ButtonUpdateClick()
     GaslineVars& g = instrumentVars.gasline[Tag];
     const GaslineContext context{instrumentVars.settings.foldFactor, instrumentVars.guard.lowSignalLevel,
                                  instrumentVars.guard.lwThreshold};
-    const std::string refusal = applyGaslineFields(fields(), context, g);
+    const std::string refusal = applyGaslineFields(fields(), filled_, context, g);
+    if (refusal == CONC_FORMAT_REFUSAL) {
+        // As the field's exit warns of it.
+        showBox("Warning!", CONC_FORMAT_REFUSAL, platform::BoxIcon::Warning);
+        return;
+    }
     if (!refusal.empty()) {
         selCon().Alert("%s", refusal.c_str());
         return;
     }
+    // The image now holds what the texts say.
+    filled_ = fields();
     if (reportPut(putGasline(g), "Gasline parameters updated successfully",
                   "Could not upload gasline parameters.\nUpload failed."))
         changed = false;
@@ -356,7 +364,7 @@ void TfrmLineParam::ComboBoxGasUnitChange()
 void TfrmLineParam::Edit1Exit()
 {
     if (!concFormatAccepted(editText(Edit1)))
-        showBox("Warning!", "Format should look like '%X.Yf'", platform::BoxIcon::Warning);
+        showBox("Warning!", CONC_FORMAT_REFUSAL, platform::BoxIcon::Warning);
 }
 
 float TfrmLineParam::rtfUnitFactor() const
@@ -367,26 +375,29 @@ float TfrmLineParam::rtfUnitFactor() const
 void TfrmLineParam::ComboBoxRTFUnitChange()
 {
     const float factor = rtfUnitFactor();
+    flangeShown_ = {concentrationText(flangeConcBase, factor), flangeConcBase};
+    rtShown_ = {concentrationText(rtConcBase, factor), rtConcBase};
     {
-        // Set both before either change handler reads its base back.
+        // Only the texts change: the bases they show stay exact.
         const QSignalBlocker block5(Edit5);
         const QSignalBlocker block6(Edit6);
-        setWholeText(Edit5, toQ(concentrationText(flangeConcBase, factor)));
-        setWholeText(Edit6, toQ(concentrationText(rtConcBase, factor)));
+        setWholeText(Edit5, toQ(flangeShown_.text));
+        setWholeText(Edit6, toQ(rtShown_.text));
     }
-    Edit5Change();
-    Edit6Change();
+    changed = true;
 }
 
 void TfrmLineParam::Edit5Change()
 {
-    flangeConcBase = floatOf(editText(Edit5)) / rtfUnitFactor();
+    const std::string text = editText(Edit5);
+    flangeConcBase = text == flangeShown_.text ? flangeShown_.base : floatOf(text) / rtfUnitFactor();
     changed = true;
 }
 
 void TfrmLineParam::Edit6Change()
 {
-    rtConcBase = floatOf(editText(Edit6)) / rtfUnitFactor();
+    const std::string text = editText(Edit6);
+    rtConcBase = text == rtShown_.text ? rtShown_.base : floatOf(text) / rtfUnitFactor();
     changed = true;
 }
 

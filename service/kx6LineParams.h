@@ -94,6 +94,15 @@ private:
     GaslineFields fields() const;
     void fillUnitLabels(int unit);
     void fillGasUnitList(QComboBox* list);
+
+    // A concentration text as the window showed it, with the exact base it
+    // came from: that text read back gives the base, not its six digits.
+    struct ShownConcentration {
+        std::string text;
+        float base = 0;
+    };
+    ShownConcentration flangeShown_, rtShown_;
+    GaslineFields filled_;  // as the last load filled them in
 };
 
 extern TfrmLineParam* frmLineParam;

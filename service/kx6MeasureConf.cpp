@@ -240,6 +240,7 @@ void TfrmMeasureConf::RedrawPressIn()
             pressureHalf(instrumentVars.config, instrumentVars.readings.gasPressure, pressureUnit());
         fillHalf(half, ComboBoxPinMethod, LabelPcurrent, {EditP1, EditP2, EditP3},
                  {LabelPUnit1, LabelPUnit2, LabelPUnit3});
+        filled_.pressure = fields().pressure;
     }
     // The method redrawn from the image faces the rules again.
     if (!filling_)
@@ -257,6 +258,9 @@ void TfrmMeasureConf::RedrawTempIn()
                  {EditT1, EditT2, EditT3}, {LabelTUnit1, LabelTUnit2, LabelTUnit3});
         setWholeText(Edit10, toQ(flangeTempText(c, u)));
         LabelTFlange->setText(toQ(flangeTempCaption(u)));
+        const ConfigFields shown = fields();
+        filled_.temperature = shown.temperature;
+        filled_.flangeTemp = shown.flangeTemp;
     }
     if (!filling_)
         refuseMethods();
@@ -283,6 +287,7 @@ void TfrmMeasureConf::ShowConfig()
     ComboBoxExtraInSelect->setCurrentIndex(f.extraInSelect);
     ComboBoxH2OinMethod->setCurrentIndex(f.h2oMethod);
     setClockPickers(instrumentTime);
+    filled_ = fields();
     // The values just read face the method rules as typed ones would.
     refuseMethods();
 }
@@ -383,13 +388,15 @@ void TfrmMeasureConf::ButtonUpdateClick()
     const std::uint32_t t = civilToInstrumentTime(f.clock);
     ConfigVars& c = instrumentVars.config;
     const std::string refusal =
-        applyConfigFields(f, {p, u, lineGases(instrumentVars.settings, instrumentVars.gasline)}, c);
+        applyConfigFields(f, filled_, {p, u, lineGases(instrumentVars.settings, instrumentVars.gasline)}, c);
     // Whatever comes of it, closing afterwards does not ask again.
     changed = false;
     if (!refusal.empty()) {
         selCon().Alert("%s", refusal.c_str());
         return;
     }
+    // The image now holds what the texts say.
+    filled_ = f;
     if (!putConfig(c)) {
         selCon().Alert("%s", "Could not upload configuration variables.\nUpload failed.");
         return;

@@ -118,6 +118,7 @@ private:
                   QLabel* const (&units)[3]);
 
     bool filling_ = false;  // the controls are being filled from the image
+    ConfigFields filled_;   // the texts as the image filled them in
 };
 
 extern TfrmMeasureConf* frmMeasureConf;

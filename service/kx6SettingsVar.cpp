@@ -325,17 +325,19 @@ void TfrmSettingsVar::fill(const SettingsFields& f)
     CBOnClickDisable();
     CheckBoxError2mAClick();
     setWholeText(EditPLCoutError_mA, toQ(f.errorCurrent));
+    filled_ = fields();
 }
 
 void TfrmSettingsVar::fillModulation(const SettingsFields& f)
 {
     fillEdits(modulationEdits(), f);
+    readEdits(modulationEdits(), filled_);
 }
 
-void TfrmSettingsVar::selectModes()
+void TfrmSettingsVar::selectModes(int zeroMode, int spanMode)
 {
-    selectObject(ComboBoxZeroMode, instrumentVars.settings.zeroMode);
-    selectObject(ComboBoxSpanMode, instrumentVars.settings.spanMode);
+    selectObject(ComboBoxZeroMode, zeroMode);
+    selectObject(ComboBoxSpanMode, spanMode);
 }
 
 void TfrmSettingsVar::ButtonReloadClick()
@@ -344,60 +346,61 @@ void TfrmSettingsVar::ButtonReloadClick()
     reportGet(getSettings(s), "Could not get settings variables.\nTransmission failed.");
     fill(settingsFields(s));
     convertZeroSpan(s, firmware61c1_, instrumentVars.info.progVer, showConversion);
-    selectModes();
+    selectModes(s.zeroMode, s.spanMode);
     changed = false;
 }
 
 void TfrmSettingsVar::ButtonUpdateClick()
 {
-    SettingsVars& s = instrumentVars.settings;
-    const int oldMainMode = s.mainMode;
+    // Stored only when the whole update goes ahead: another window's write of
+    // the settings would send whatever a refused one had left in the image.
+    SettingsVars next = instrumentVars.settings;
+    const int oldMainMode = next.mainMode;
     const SettingsContext context{instrumentVars.guard, instrumentVars.gasline, instrumentVars.backgr, firmware61c1_,
                                   instrumentVars.info.progVer, showConversion};
-    const SettingsApplied applied = applySettingsFields(fields(), context, s);
-    if (applied.laserTempTaken)
-        laserTempEdited_ = false;
+    const SettingsApplied applied = applySettingsFields(fields(), filled_, context, next);
     if (applied.modesTaken)
-        selectModes();
+        selectModes(applied.zeroMode, applied.spanMode);
     if (!applied.refusal.empty()) {
         selCon().Alert("%s", applied.refusal.c_str());
         return;
     }
-    const bool modeChanged = s.mainMode != oldMainMode;
-    if (modeChanged && !changeMainMode(oldMainMode))
+    const bool modeChanged = next.mainMode != oldMainMode;
+    if (modeChanged && !changeMainMode(next))
         return;
+    if (applied.laserTempTaken)
+        laserTempEdited_ = false;
+    instrumentVars.settings = next;
+    // The image now holds what the texts say.
+    filled_ = fields();
     upload(modeChanged, oldMainMode);
     changed = false;
 }
 
-bool TfrmSettingsVar::changeMainMode(int oldMainMode)
+bool TfrmSettingsVar::changeMainMode(SettingsVars& next)
 {
-    SettingsVars& s = instrumentVars.settings;
-    if (!askYesNo("Change 'Main measure mode'?")) {
-        s.mainMode = oldMainMode;
+    if (!askYesNo("Change 'Main measure mode'?"))
         return false;
-    }
     if (logSettings.textLog.on || logSettings.recordLog.on) {
         selCon().Alert("%s", "Logging must be turned off");
-        s.mainMode = oldMainMode;
         return false;
     }
     for (TForm* dependent : {static_cast<TForm*>(frmLineParam), static_cast<TForm*>(frmCalibrateInstrument),
                              forms::instReadText})
         if (dependent && dependent->isVisible())
             dependent->Close();
-    if (plcOutputRefused(ComboBox1->currentIndex(), s.mainMode)) {
+    if (plcOutputRefused(ComboBox1->currentIndex(), next.mainMode)) {
         selCon().Alert("%s", "This PLC-2 output cannot be selected");
         ComboBox1->setCurrentIndex(PLC_TRANSMISSION);
     }
-    if (plcOutputRefused(ComboBox2->currentIndex(), s.mainMode)) {
+    if (plcOutputRefused(ComboBox2->currentIndex(), next.mainMode)) {
         selCon().Alert("%s", "This PLC-3 output cannot be selected");
         ComboBox2->setCurrentIndex(PLC_NONE);
     }
     if (ComboBox1->currentIndex() >= 0)
-        s.setPLC2 = static_cast<byte>(ComboBox1->currentIndex());
+        next.setPLC2 = static_cast<byte>(ComboBox1->currentIndex());
     if (ComboBox2->currentIndex() >= 0)
-        s.setPLC3 = static_cast<byte>(ComboBox2->currentIndex());
+        next.setPLC3 = static_cast<byte>(ComboBox2->currentIndex());
     return true;
 }
 

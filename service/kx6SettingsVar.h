@@ -104,14 +104,16 @@ private:
     SettingsFields fields() const;
     void fill(const SettingsFields& fields);
     void fillModulation(const SettingsFields& fields);
-    void selectModes();
-    // The main-mode change: asked, refused while logging, the windows that
-    // depend on the gas lines closed, the current outputs checked.
-    bool changeMainMode(int oldMainMode);
+    void selectModes(int zeroMode, int spanMode);
+    // The main-mode change of the settings next to be stored: asked, refused
+    // while logging, the windows that depend on the gas lines closed, the
+    // current outputs checked.
+    bool changeMainMode(SettingsVars& next);
     void upload(bool modeChanged, int oldMainMode);
 
     bool firmware61c1_ = false;
     bool laserTempEdited_ = false;  // the user typed in Edit14 since it was filled
+    SettingsFields filled_;         // the texts as the image filled them in
 };
 
 extern TfrmSettingsVar* frmSettingsVar;

@@ -136,13 +136,16 @@ void TfrmTCPConfig::FormShow()
     ButtonReloadClick();
 }
 
-int TfrmTCPConfig::rowOf(const QLineEdit* edit) const
+TcpConfigFields TfrmTCPConfig::fields() const
 {
+    TcpConfigFields f;
+    f.modem = editText(Edit0);
     for (int row = 0; row < ADDRESS_ROWS; ++row)
-        for (const QLineEdit* e : octets_[row])
-            if (e == edit)
-                return row;
-    return -1;
+        for (int i = 0; i < 4; ++i)
+            f.octets[row][i] = editText(octets_[row][i]);
+    f.port = editText(Edit9);
+    f.useDHCP = CheckBox1->isChecked();
+    return f;
 }
 
 void TfrmTCPConfig::ButtonReloadClick()
@@ -152,12 +155,12 @@ void TfrmTCPConfig::ButtonReloadClick()
     reloadOk_ = getInfo(info);
     reportGet(reloadOk_, "Could not get TCP/IP variables. Transmission failed.");
 
-    read_ = tcpConfigRead(info);
+    const TcpConfigRead read = tcpConfigRead(info);
     filling_ = true;
     const ScopeExit filled([this] { filling_ = false; });
-    setWholeText(Edit0, toQ(read_.modem));
-    auto fillRow = [this](AddressRow row) {
-        const ReadAddress& address = read_.address[row];
+    setWholeText(Edit0, toQ(read.modem));
+    auto fillRow = [this, &read](AddressRow row) {
+        const ReadAddress& address = read.address[row];
         if (address.parts) {
             for (int i = 0; i < 4; ++i)
                 setWholeText(octets_[row][i], toQ((*address.parts)[i]));
@@ -167,14 +170,14 @@ void TfrmTCPConfig::ButtonReloadClick()
     };
     fillRow(ROW_ADDRESS);
     fillRow(ROW_NETMASK);
-    setWholeText(Edit9, toQ(read_.port));
+    setWholeText(Edit9, toQ(read.port));
     fillRow(ROW_GATEWAY);
     fillRow(ROW_DHCP);
-    CheckBox1->setChecked(read_.useDHCP != 0);
+    CheckBox1->setChecked(read.useDHCP != 0);
     CheckBoxClick();
 
-    for (bool& edited : edited_)
-        edited = false;
+    // What the edits show now, the texts of rows that did not split included.
+    filled_ = fields();
     changed = false;
 }
 
@@ -184,21 +187,14 @@ void TfrmTCPConfig::ButtonUpdateClick()
         selCon().Alert("%s", NOT_READ_REFUSAL);
         return;
     }
-    TcpConfigFields fields;
-    fields.modem = editText(Edit0);
-    for (int row = 0; row < ADDRESS_ROWS; ++row) {
-        for (int i = 0; i < 4; ++i)
-            fields.octets[row][i] = editText(octets_[row][i]);
-        fields.edited[row] = edited_[row];
-    }
-    fields.port = editText(Edit9);
-    fields.useDHCP = CheckBox1->isChecked();
     InfoVars& info = instrumentVars.info;
-    const std::string refusal = applyTcpConfigFields(fields, read_, info);
+    const std::string refusal = applyTcpConfigFields(fields(), filled_, info);
     if (!refusal.empty()) {
         selCon().Alert("%s", refusal.c_str());
         return;
     }
+    // The image now holds what the texts say.
+    filled_ = fields();
     reportPut(putInfo(info), "TCP/IP variables updated successfully",
               "Could not upload TCP/IP variables. Upload failed.");
     changed = false;
@@ -212,11 +208,8 @@ void TfrmTCPConfig::Edit1Change(QLineEdit* edit)
         return;
     }
     edit->end(false);
-    if (!filling_) {
-        edited_[rowOf(edit)] = true;
-        if (shown.size() == OCTET_LENGTH)
-            focusNextControl(edit);
-    }
+    if (!filling_ && shown.size() == OCTET_LENGTH)
+        focusNextControl(edit);
     changed = true;
 }
 

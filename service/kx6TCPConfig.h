@@ -66,13 +66,12 @@ protected:
 private:
     // The four edits of each address row, in AddressRow order.
     std::array<std::array<QLineEdit*, 4>, ADDRESS_ROWS> octets_{};
-    int rowOf(const QLineEdit* edit) const;
+    TcpConfigFields fields() const;
 
     // Until a reload succeeds the image may hold no analyser's info group, and
     // an update would write it over the analyser's identity and password.
     bool reloadOk_ = false;
-    TcpConfigRead read_;
-    bool edited_[ADDRESS_ROWS] = {};
+    TcpConfigFields filled_;  // as the last reload left the edits
     bool filling_ = false;
 };
 

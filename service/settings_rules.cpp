@@ -213,115 +213,116 @@ bool plcOutputRefused(int output, int mainMode)
            || (output == PLC_GAS2 && (mainMode == 1 || mainMode == 5));
 }
 
-SettingsApplied applySettingsFields(const SettingsFields& f, const SettingsContext& context, SettingsVars& s)
-{
-    SettingsApplied out;
-    const int oldMainMode = s.mainMode;
-    auto refuse = [&](std::string message) {
-        s.mainMode = oldMainMode;
-        out.refusal = std::move(message);
-        return out;
-    };
+namespace {
 
-    const int laserDC = intOf(f.laserDC);
+// The checks and stores of an update on s, in their order; the first refusal ends it.
+std::string applySettingsTo(const FieldEdits<SettingsFields>& e, const SettingsFields& f,
+                            const SettingsContext& context, SettingsVars& s, SettingsApplied& out)
+{
+    using F = SettingsFields;
+    auto byteText = [&e](std::string F::*text, byte held) { return e.take(text, static_cast<int>(held), intOf); };
+
+    const int laserDC = byteText(&F::laserDC, s.laserDC);
     if (std::string r = rangeRefusal(laserDC, 0, 255, "Laser DC"); !r.empty())
-        return refuse(r);
+        return r;
     if (laserDC > context.guard.maxLaserDC)
-        return refuse("'Laser DC' cannot be larger than 'Max laser DC' (Guard)");
-    const int reduction = intOf(f.reductionDC);
+        return "'Laser DC' cannot be larger than 'Max laser DC' (Guard)";
+    const int reduction = byteText(&F::reductionDC, s.reductionDC);
     if (std::string r = rangeRefusal(reduction, 0, 255, "Laser correction"); !r.empty())
-        return refuse(r);
+        return r;
     if (reduction > laserDC)
-        return refuse("'Laser correction' can not be larger than 'Laser DC'");
+        return "'Laser correction' can not be larger than 'Laser DC'";
     s.laserDC = static_cast<byte>(laserDC);
     s.reductionDC = static_cast<byte>(reduction);
 
     const struct {
-        const std::string& text;
+        std::string F::*text;
         const char* name;
         byte& field;
     } bytes[] = {
-        {f.darkDC, "Laser dark", s.darkDC},
-        {f.servoNormal, "Servo Normal", s.servoNormal},
-        {f.servoZero, "Servo Zero", s.servoZero},
-        {f.servoSpan, "Servo Span", s.servoSpan},
+        {&F::darkDC, "Laser dark", s.darkDC},
+        {&F::servoNormal, "Servo Normal", s.servoNormal},
+        {&F::servoZero, "Servo Zero", s.servoZero},
+        {&F::servoSpan, "Servo Span", s.servoSpan},
     };
     for (const auto& b : bytes) {
-        const int value = intOf(b.text);
+        const int value = byteText(b.text, b.field);
         if (std::string r = rangeRefusal(value, 0, 255, b.name); !r.empty())
-            return refuse(r);
+            return r;
         b.field = static_cast<byte>(value);
     }
     s.dualPath = f.dualPath ? 1 : 0;
 
-    s.rampSlope = clampedOf(f.rampSlope, 0, 4095);
-    const int step = intOf(f.rampStep);
+    s.rampSlope = e.take(&F::rampSlope, s.rampSlope, [](const std::string& text) { return clampedOf(text, 0, 4095); });
+    const int step = byteText(&F::rampStep, s.rampStep);
     if (std::string r = rangeRefusal(step, 0, 4, "Ramp step"); !r.empty())
-        return refuse(r);
+        return r;
     s.rampStep = static_cast<byte>(step);
-    s.rampDelay = unsignedOf(f.rampDelay);
-    s.darkDelay = unsignedOf(f.darkDelay);
-    s.timerCount = unsignedOf(f.timerCount);
-    s.rawAvgs = intOf(f.rawAvgs);
+    s.rampDelay = e.take(&F::rampDelay, s.rampDelay, unsignedOf);
+    s.darkDelay = e.take(&F::darkDelay, s.darkDelay, unsignedOf);
+    s.timerCount = e.take(&F::timerCount, s.timerCount, unsignedOf);
+    s.rawAvgs = e.take(&F::rawAvgs, s.rawAvgs, intOf);
 
-    if (f.laserTempEdited) {
+    if (f.laserTempEdited && e.changed(&F::laserTempSet)) {
         const float x = floatOf(f.laserTempSet);
         if (!laserTempPasses(x, s, context.guard))
-            return refuse(LASER_TEMP_REFUSAL);
+            return LASER_TEMP_REFUSAL;
         s.laserTempSet = x;
         s.serviceTempSet = x;
         out.laserTempTaken = true;
     }
 
-    s.tempSetSlope = floatOf(f.tempSetSlope);
-    s.avLinePosCount = intOf(f.avLinePosCount);
-    s.peltPumpCorrect = floatOf(f.peltPumpCorrect);
-    s.Nhwhm = floatOf(f.Nhwhm);
+    s.tempSetSlope = e.take(&F::tempSetSlope, s.tempSetSlope, floatOf);
+    s.avLinePosCount = e.take(&F::avLinePosCount, s.avLinePosCount, intOf);
+    s.peltPumpCorrect = e.take(&F::peltPumpCorrect, s.peltPumpCorrect, floatOf);
+    s.Nhwhm = e.take(&F::Nhwhm, s.Nhwhm, floatOf);
 
-    const float fold = floatOf(f.foldFactor);
+    const float fold = e.take(&F::foldFactor, s.foldFactor, floatOf);
     if (fold == 1.0f) {
         const int lines = safeLineCount(s);
         for (int i = 0; i < lines; ++i)
             if (context.gasline[i].flags & GASLINE_FLAG_LWIDTH_CORRECT)
-                return refuse("For 'FF Factor'=1.0 (page 2) 'Linewidth measurements' (Gasline) should be OFF");
+                return "For 'FF Factor'=1.0 (page 2) 'Linewidth measurements' (Gasline) should be OFF";
     }
     s.foldFactor = fold;
-    s.foldOrder = intOf(f.foldOrder);
+    s.foldOrder = e.take(&F::foldOrder, s.foldOrder, intOf);
     s.dhSignCorrect = f.signCaption == "1" ? 1 : -1;
 
-    const int mode = intOf(f.mainMode);
+    const int mode = e.take(&F::mainMode, s.mainMode, intOf);
     // lineCount knows modes 0 to 7 only; another would give the program a gas-line count the analyser lacks.
     if (std::string r = rangeRefusal(mode, 0, 7, "Main measure mode"); !r.empty())
-        return refuse(r);
+        return r;
     s.mainMode = mode;
-    s.gainMode = intOf(f.gainMode);
+    s.gainMode = e.take(&F::gainMode, s.gainMode, intOf);
     s.zeroMode = f.zeroMode.value_or(s.zeroMode);
     s.spanMode = f.spanMode.value_or(s.spanMode);
     convertZeroSpan(s, context.firmware61c1, context.progVer, context.conversionBox);
     out.modesTaken = true;
+    out.zeroMode = s.zeroMode;
+    out.spanMode = s.spanMode;
 
-    s.trackMode = intOf(f.trackMode);
+    s.trackMode = e.take(&F::trackMode, s.trackMode, intOf);
     if (f.plc2 >= 0)
         s.setPLC2 = static_cast<byte>(f.plc2);
     if (f.plc3 >= 0)
         s.setPLC3 = static_cast<byte>(f.plc3);
-    s.PLCoutLimit = floatOf(f.PLCoutLimit);
-    s.ZURlinkFmt = intOf(f.ZURlinkFmt);
+    s.PLCoutLimit = e.take(&F::PLCoutLimit, s.PLCoutLimit, floatOf);
+    s.ZURlinkFmt = e.take(&F::ZURlinkFmt, s.ZURlinkFmt, intOf);
     s.airPressSensor = f.airPressSensor ? 1 : 0;
     if (!f.errorCurrentOn) {
         s.PLCoutError_mA = 0;
-    } else {
+    } else if (e.changed(&F::errorCurrent) || e.changed(&F::errorCurrentOn)) {
         const double tenths = (static_cast<double>(floatOf(f.errorCurrent)) + 0.05) * 10;
         // One byte of tenths: 25.5 mA at most.
         if (!(tenths >= 0 && tenths < 256))
-            return refuse("'PLC error output, fixed mA' must be in the range [0-25.5]");
+            return "'PLC error output, fixed mA' must be in the range [0-25.5]";
         const int n = static_cast<int>(tenths);
         s.PLCoutError_mA = static_cast<byte>(n == 0 || n == 20 ? 1 : n);
     }
     s.negativeConc = f.negativeConc ? 1 : 0;
 
     if (f.backgrCorrect && !anyBackground(context.backgr))
-        return refuse("Background is not available");
+        return "Background is not available";
     s.backgrCorrect = f.backgrCorrect ? 1 : 0;
 
     byte flags = s.serviceFlags
@@ -334,12 +335,26 @@ SettingsApplied applySettingsFields(const SettingsFields& f, const SettingsConte
     s.serviceFlags = flags;
 
     ModulationVars& m = s.modulation;
-    m.amplitude = floatOf(f.amplitude);
-    m.phase = floatOf(f.phase);
-    m.cos0offset = clampedOf(f.cos0offset, 0, 4095);
-    m.sin0offset = clampedOf(f.sin0offset, 0, 4095);
-    m.StepPerVcos = floatOf(f.StepPerVcos);
-    m.StepPerVsin = floatOf(f.StepPerVsin);
-    m.V0offset = floatOf(f.V0offset);
+    auto offset = [](const std::string& text) { return clampedOf(text, 0, 4095); };
+    m.amplitude = e.take(&F::amplitude, m.amplitude, floatOf);
+    m.phase = e.take(&F::phase, m.phase, floatOf);
+    m.cos0offset = e.take(&F::cos0offset, m.cos0offset, offset);
+    m.sin0offset = e.take(&F::sin0offset, m.sin0offset, offset);
+    m.StepPerVcos = e.take(&F::StepPerVcos, m.StepPerVcos, floatOf);
+    m.StepPerVsin = e.take(&F::StepPerVsin, m.StepPerVsin, floatOf);
+    m.V0offset = e.take(&F::V0offset, m.V0offset, floatOf);
+    return {};
+}
+
+}  // namespace
+
+SettingsApplied applySettingsFields(const SettingsFields& now, const SettingsFields& filled,
+                                    const SettingsContext& context, SettingsVars& settings)
+{
+    SettingsApplied out;
+    const FieldEdits<SettingsFields> e(now, filled);
+    out.refusal = storeAllOrNone(settings, [&](SettingsVars& s) { return applySettingsTo(e, now, context, s, out); });
+    if (!out.refusal.empty())
+        out.laserTempTaken = false;
     return out;
 }

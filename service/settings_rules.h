@@ -79,13 +79,15 @@ struct SettingsContext {
 struct SettingsApplied {
     std::string refusal;          // the first failed check; empty when all passed
     bool laserTempTaken = false;  // the laser set temperature was stored
-    bool modesTaken = false;      // the zero and span modes were stored (and maybe converted)
+    bool modesTaken = false;      // the zero and span modes were read (and maybe converted) into these
+    int zeroMode = 0, spanMode = 0;
 };
 
-// Reads the fields in their order and stores each value as soon as it has
-// passed its checks; the first refusal ends it, and then the main mode goes
-// back to what it was. The main-mode change itself is the window's.
-SettingsApplied applySettingsFields(const SettingsFields& f, const SettingsContext& context, SettingsVars& s);
+// Reads the fields in their order (a text still as filled in keeps the
+// image's value) and checks them; the first refusal ends it. Stores all or,
+// after a refusal, nothing. The main-mode change itself is the window's.
+SettingsApplied applySettingsFields(const SettingsFields& now, const SettingsFields& filled,
+                                    const SettingsContext& context, SettingsVars& s);
 
 // The laser set temperature x (V) is allowed: service mode in the image, or
 // inside the guard's window, whose maximum is the lower voltage.

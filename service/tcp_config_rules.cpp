@@ -64,23 +64,21 @@ TcpConfigRead tcpConfigRead(const InfoVars& info)
     return r;
 }
 
-std::string applyTcpConfigFields(const TcpConfigFields& f, const TcpConfigRead& read, InfoVars& info)
+std::string applyTcpConfigFields(const TcpConfigFields& now, const TcpConfigFields& filled, InfoVars& info)
 {
-    assignString(info.modemStr, f.modem);
-    for (int row = 0; row < ADDRESS_ROWS; ++row) {
-        const ReadAddress& was = read.address[row];
-        const bool asRead = row == ROW_DHCP || (!was.parts && !f.edited[row]);
-        assignString(info.IP.*ADDRESS_FIELDS[row], asRead ? was.text : joinAddress(f.octets[row]));
-    }
-    int port = 0;
-    assignInt(port, f.port);
-    const std::string refusal = rangeRefusal(port, PORT_MIN, PORT_MAX, PORT_NAME);
-    if (!refusal.empty())
-        return refusal;
-    info.IP.AOportNo = port;
-    if (f.useDHCP != (read.useDHCP != 0))
-        info.IP.useDHCP = f.useDHCP ? 1 : 0;
-    else
-        info.IP.useDHCP = read.useDHCP;
-    return {};
+    using F = TcpConfigFields;
+    const FieldEdits<F> e(now, filled);
+    return storeAllOrNone(info, [&](InfoVars& next) -> std::string {
+        e.takeString(next.modemStr, &F::modem);
+        for (int row = 0; row < ADDRESS_ROWS; ++row)
+            if (row != ROW_DHCP && now.octets[row] != filled.octets[row])
+                assignString(next.IP.*ADDRESS_FIELDS[row], joinAddress(now.octets[row]));
+        const int port = e.take(&F::port, static_cast<int>(next.IP.AOportNo), intOf);
+        if (std::string refusal = rangeRefusal(port, PORT_MIN, PORT_MAX, PORT_NAME); !refusal.empty())
+            return refusal;
+        next.IP.AOportNo = port;
+        if (e.changed(&F::useDHCP))
+            next.IP.useDHCP = now.useDHCP ? 1 : 0;
+        return {};
+    });
 }

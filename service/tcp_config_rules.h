@@ -44,7 +44,6 @@ TcpConfigRead tcpConfigRead(const InfoVars& info);
 struct TcpConfigFields {
     std::string modem;
     Octets octets[ADDRESS_ROWS];
-    bool edited[ADDRESS_ROWS] = {};  // the user changed one of the row's parts since the reload
     std::string port;
     bool useDHCP = false;
 };
@@ -56,11 +55,12 @@ constexpr int PORT_MIN = 1;
 constexpr int PORT_MAX = 65535;
 constexpr const char* PORT_NAME = "Port number";
 
-// Stores the fields in their order, each as soon as it has passed its check;
-// returns the first refusal, empty when all passed. An address the user left
-// alone that did not split, and the DHCP address always, go back as read; so
-// does the DHCP flag while its box shows what was read.
-std::string applyTcpConfigFields(const TcpConfigFields& fields, const TcpConfigRead& read, InfoVars& info);
+// Reads the fields in their order and checks them; returns the first
+// refusal, empty when all passed, and stores all or, after a refusal,
+// nothing. A text still as filled in keeps the image's value: an address row
+// whose parts are untouched (one that did not split too), the DHCP address
+// always, and the DHCP flag while its box shows what was filled in.
+std::string applyTcpConfigFields(const TcpConfigFields& now, const TcpConfigFields& filled, InfoVars& info);
 
 // The update after a failed reload.
 constexpr const char* NOT_READ_REFUSAL =

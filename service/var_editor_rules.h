@@ -28,3 +28,61 @@ float floatOf(const std::string& text);
 
 // "'name' must be in the range [lo-hi]" when value is outside, else empty.
 std::string rangeRefusal(int value, int lo, int hi, const char* name);
+
+// An update reads back only the texts the engineer changed. A display format
+// does not give back the value it showed ("%.5g" of 1.1033329 reads 1.1033), so
+// a text that is still the one the editor filled in leaves the image's value
+// as it is, bit for bit.
+template <typename T, typename Read>
+T takeText(const std::string& now, const std::string& filled, T held, Read read)
+{
+    return now == filled ? held : static_cast<T>(read(now));
+}
+
+template <std::size_t N>
+void takeString(char (&field)[N], const std::string& now, const std::string& filled)
+{
+    if (now != filled)
+        assignString(field, now);
+}
+
+// The editor's texts at an update beside those it filled in.
+template <typename Fields>
+class FieldEdits {
+public:
+    FieldEdits(const Fields& now, const Fields& filled) : now_(now), filled_(filled) {}
+
+    template <typename T>
+    bool changed(T Fields::*field) const
+    {
+        return !(now_.*field == filled_.*field);
+    }
+    template <typename T, typename Read>
+    T take(std::string Fields::*text, T held, Read read) const
+    {
+        return takeText(now_.*text, filled_.*text, held, read);
+    }
+    template <std::size_t N>
+    void takeString(char (&field)[N], std::string Fields::*text) const
+    {
+        ::takeString(field, now_.*text, filled_.*text);
+    }
+
+private:
+    const Fields& now_;
+    const Fields& filled_;
+};
+
+// Runs apply (which returns its first refusal, empty for none) on a copy of
+// the record and stores the copy only when nothing was refused: the image is
+// shared, and another window's write of the same group would send whatever a
+// refused update had left in it.
+template <typename Record, typename Apply>
+std::string storeAllOrNone(Record& record, Apply apply)
+{
+    Record next = record;
+    std::string refusal = apply(next);
+    if (refusal.empty())
+        record = next;
+    return refusal;
+}

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimeEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <cstring>
@@ -31,6 +32,7 @@
 #include "service/kx6CalibrateInstrument.h"
 #include "service/kx6LineParams.h"
 #include "service/kx6MeasureConf.h"
+#include "service/kx6TCPConfig.h"
 #include "service/kx6mainf.h"
 #include "tests/support/short_timings.h"
 
@@ -218,6 +220,41 @@ TEST_F(CalibrationWindow, AcceptedCalibrationIsSavedAndSignedWithTheAnalysersTim
         w.RefreshTable();
         EXPECT_EQ(pickersMoment(w.DateTimePicker1, w.DateTimePicker2), instrumentTimeToCivil(CLOCK));
     }
+}
+
+TEST_F(CalibrationWindow, ARefusedNetworkEditLeavesTheImageSoTheInfoWriteSendsTheOldAddress)
+{
+    {
+        const auto state = peer->state();
+        std::strcpy(state->vars.info.IP.address, "192.168.1.5");
+        state->vars.info.IP.AOportNo = 5001;
+        instrumentVars.info = state->vars.info;
+    }
+    frmTCPConfig->hide();
+    showOrFocusForm(frmTCPConfig);
+    TfrmTCPConfig& network = *frmTCPConfig;
+    network.Edit4->setFocus();
+    network.Edit4->selectAll();
+    QTest::keyClicks(network.Edit4, "77");
+    network.Edit9->setFocus();
+    network.Edit9->selectAll();
+    QTest::keyClick(network.Edit9, Qt::Key_Delete);
+    clearSent();
+    pressKey(network.Edit9, Qt::Key_F1);
+    EXPECT_EQ(texts(), std::vector<std::string>{"'Port number' must be in the range [1-65535]"});
+    sink.answer(platform::BOX_NO);
+    pressKey(network.Edit9, Qt::Key_Escape);
+    EXPECT_FALSE(network.isVisible());
+    EXPECT_TRUE(sentCodes().empty());
+    EXPECT_STREQ(instrumentVars.info.IP.address, "192.168.1.5");
+
+    open();
+    calibrate({YES, NO, NO}, {"1"});
+    EXPECT_EQ(sentCodes(), (std::vector<int>{CMD_CALIBRATE, CMD_SAVE, CMD_GET_TIME, CMD_INFO, CMD_SAVE}));
+    const std::optional<InfoVars> info = sentInfo();
+    ASSERT_TRUE(info.has_value());
+    EXPECT_STREQ(info->IP.address, "192.168.1.5");
+    EXPECT_EQ(info->IP.AOportNo, 5001);
 }
 
 TEST_F(CalibrationWindow, SuccessIsAlwaysShownWhileTheSaveReportFollowsNotifyOnOK)

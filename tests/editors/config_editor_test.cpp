@@ -86,8 +86,8 @@ TEST_F(ConfigEditor, ShowingGetsTheGroupAndTheClockAndFillsEveryField)
         QLineEdit* edit;
         const char* text;
     } edits[] = {
-        {f.EditP1, "1.013"}, {f.EditP2, "0.5"},    {f.EditP3, "2"},       {f.EditT1, "200.0"},
-        {f.EditT2, "0.0"},   {f.EditT3, "100.0"},  {f.Edit7, "1.5"},      {f.Edit8, "0.25"},
+        {f.EditP1, "1.013"}, {f.EditP2, "0.5"},    {f.EditP3, "2"},       {f.EditT1, "25.1"},
+        {f.EditT2, "0.0"},   {f.EditT3, "100.0"},  {f.Edit7, "1.103"},     {f.Edit8, "0.25"},
         {f.Edit9, "0.125"},  {f.Edit10, "50.0"},   {f.Edit11, "10"},      {f.Edit12, "20"},
         {f.Edit13, "30"},    {f.Edit23, "1.500"},  {f.Edit24, "22.250"},  {f.Edit22, "12.500"},
         {f.EditH2OcalcCorr, "0.750"}, {f.Edit14, "0.125"}, {f.Edit15, "0.875"}, {f.Edit16, "-1.5"},
@@ -235,6 +235,7 @@ TEST_F(ConfigEditor, EachRefusalShowsItsMessageAndSendsNothing)
         const SettingsVars settings = instrumentVars.settings;
         const GaslineVars line = instrumentVars.gasline[0];
         showEditor();
+        const ConfigVars before = instrumentVars.config;
         TfrmMeasureConf& f = *frmMeasureConf;
         f.DateTimePicker2->setTime(QTime(3, 0, 0));
         f.Edit7->setText("4.5");
@@ -243,7 +244,8 @@ TEST_F(ConfigEditor, EachRefusalShowsItsMessageAndSendsNothing)
         EXPECT_TRUE(sentCodes().empty());
         EXPECT_EQ(texts(), std::vector<std::string>{c.message});
         EXPECT_FALSE(f.changed);
-        EXPECT_FLOAT_EQ(instrumentVars.config.measureLength, 4.5f);  // stored before the check
+        EXPECT_TRUE(sameFields(instrumentVars.config, before)) << "a refusal stores nothing";
+        EXPECT_EQ(f.Edit7->text(), "4.5") << "the typed texts stay to be corrected";
         EXPECT_EQ(option("UNIT_P_INPUT"), UNIT_BAR);
         instrumentVars.settings = settings;
         instrumentVars.gasline[0] = line;
@@ -352,7 +354,7 @@ TEST_F(ConfigEditor, AUnitChangeRedrawsFromTheImageAndKeepsTheChangeFlag)
 
     f.changed = false;
     choose(f.ComboBoxTUnit, f.ComboBoxTUnit->findText("F"));
-    EXPECT_EQ(f.EditT1->text(), "392.0");
+    EXPECT_EQ(f.EditT1->text(), "77.3");
     EXPECT_EQ(f.Edit10->text(), "122.0");
     EXPECT_EQ(text(f.LabelTFlange), "Gas temperature in flanges (F)");
     EXPECT_EQ(text(f.LabelTUnit3), "F");
@@ -365,7 +367,9 @@ TEST_F(ConfigEditor, AUnitChangeRedrawsFromTheImageAndKeepsTheChangeFlag)
     ASSERT_TRUE(sentConfig());
     EXPECT_FLOAT_EQ(sentConfig()->gasPressAt4mA, 1.013f);
     EXPECT_FLOAT_EQ(sentConfig()->gasTempAt4mA, 300.0f);
-    EXPECT_FLOAT_EQ(sentConfig()->gasPressFixed, 1.013f);
+    // Untouched, as read: not the shown "1013" hPa and "77.3" F read back.
+    EXPECT_EQ(sentConfig()->gasPressFixed, 1.01325f);
+    EXPECT_EQ(sentConfig()->gasTempFixed, 298.15f);
     EXPECT_FLOAT_EQ(sentConfig()->flangeTemp, 323.0f);
 }
 
@@ -380,7 +384,7 @@ TEST_F(ConfigEditor, TheUnitOptionsAreReadAtStartAndWrittenOnUpdate)
     EXPECT_EQ(f.ComboBoxPUnit->currentText(), "hPa");
     EXPECT_EQ(f.ComboBoxTUnit->currentText(), "F");
     EXPECT_EQ(f.EditP1->text(), "1013");
-    EXPECT_EQ(f.EditT1->text(), "392.0");
+    EXPECT_EQ(f.EditT1->text(), "77.3");
 
     choose(f.ComboBoxPUnit, f.ComboBoxPUnit->findText("mBar"));
     choose(f.ComboBoxTUnit, f.ComboBoxTUnit->findText("K"));
@@ -407,7 +411,7 @@ TEST_F(ConfigEditor, ReloadReadingsGetsOnlyTheClockAndRedrawsTheCurrentValues)
     EXPECT_EQ(f.DateTimePicker2->time(), QTime(0, 0, 0));
     EXPECT_EQ(text(f.LabelPcurrent), "0.75");
     EXPECT_EQ(text(f.LabelTcurrent), "10.25");
-    EXPECT_EQ(f.EditT1->text(), "200.0");
+    EXPECT_EQ(f.EditT1->text(), "25.1");
     EXPECT_TRUE(texts().empty());
 
     peer->setFault(CMD_GET_TIME, AnalyserPeer::Fault::Status, -5);

@@ -2,6 +2,7 @@
 // units, the method lists' refusals and the fields back to the image.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "data/instrument_vars.h"
 #include "config_sample.h"
 #include "service/config_rules.h"
+#include "service/var_editor_rules.h"
 #include "tests/support/fake_frames.h"
 
 namespace {
@@ -50,9 +52,9 @@ TEST(ConfigRules, PageOneShowsTheImageInTheChosenUnits)
         const char* flange;
         const char* caption;
     } temperatures[] = {
-        {UNIT_C, {4, "25.5", "200.0", "0.0", "100.0", "C"}, "50.0", "Gas temperature in flanges (C)"},
-        {UNIT_K, {4, "298.5", "473.0", "273.0", "373.0", "K"}, "323.0", "Gas temperature in flanges (K)"},
-        {UNIT_F, {4, "77.9", "392.0", "32.0", "212.0", "F"}, "122.0", "Gas temperature in flanges (F)"},
+        {UNIT_C, {4, "25.5", "25.1", "0.0", "100.0", "C"}, "50.0", "Gas temperature in flanges (C)"},
+        {UNIT_K, {4, "298.5", "298.1", "273.0", "373.0", "K"}, "323.0", "Gas temperature in flanges (K)"},
+        {UNIT_F, {4, "77.9", "77.3", "32.0", "212.0", "F"}, "122.0", "Gas temperature in flanges (F)"},
     };
     for (const auto& t : temperatures) {
         SCOPED_TRACE(t.unit);
@@ -72,7 +74,7 @@ TEST(ConfigRules, TypedValuesAreStoredInBarAndKelvin)
         const char* temperature;
         float kelvin;
     } cases[] = {
-        {20, "1013", 1.013f, UNIT_C, "27", 300.0f},
+        {20, "1012", 1.012f, UNIT_C, "27", 300.0f},
         {17, "1013,5", 1.0135f, UNIT_F, "80.6", 300.0f},
         {19, "101300", 1.013f, UNIT_K, "300", 300.0f},
         {UNIT_BAR, "abc", 0.0f, UNIT_C, "", 273.0f},
@@ -80,32 +82,40 @@ TEST(ConfigRules, TypedValuesAreStoredInBarAndKelvin)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.pressure) + " / " + c.temperature);
-        ConfigFields f = configFields(sampleConfig(), ReadingsRecord{}, c.pUnit, c.tUnit, 0);
+        const ConfigFields filled = configFields(sampleConfig(), ReadingsRecord{}, c.pUnit, c.tUnit, 0);
+        ConfigFields f = filled;
         f.pressure.fixed = c.pressure;
         f.temperature.fixed = c.temperature;
         f.flangeTemp = c.temperature;
         ConfigVars stored = sampleConfig();
-        EXPECT_EQ(applyConfigFields(f, {c.pUnit, c.tUnit, {2}}, stored), "");
+        EXPECT_EQ(applyConfigFields(f, filled, {c.pUnit, c.tUnit, {2}}, stored), "");
         EXPECT_FLOAT_EQ(stored.gasPressFixed, c.bar);
         EXPECT_FLOAT_EQ(stored.gasTempFixed, c.kelvin);
         EXPECT_FLOAT_EQ(stored.flangeTemp, c.kelvin);
     }
 }
 
-TEST(ConfigRules, EveryFieldOfTheImageComesBackUnchanged)
+TEST(ConfigRules, TextsLeftAsFilledInKeepTheImagesValuesBitForBit)
 {
-    const ConfigVars c = sampleConfig();
+    ConfigVars c = sampleConfig();
+    c.flangeLength = 1.1033328771591187f;
+    // The sample does not survive its formats: read back, the texts give other values.
+    const ConfigFields shown = configFields(c, ReadingsRecord{}, UNIT_BAR, UNIT_C, 0);
+    EXPECT_NE(floatOf(shown.pressure.fixed), c.gasPressFixed);
+    EXPECT_NE(static_cast<float>(unitToKelvin(floatOf(shown.temperature.fixed), UNIT_C)), c.gasTempFixed);
+    EXPECT_NE(floatOf(shown.measureLength), c.measureLength);
+    EXPECT_NE(floatOf(shown.flangeLength), c.flangeLength);
     for (int pUnit : PRESSURE_UNITS)
         for (int tUnit : TEMPERATURE_UNITS) {
             SCOPED_TRACE(std::to_string(pUnit) + " / " + std::to_string(tUnit));
-            const ConfigFields f = configFields(c, ReadingsRecord{}, pUnit, tUnit, 0);
-            ConfigVars back{};
-            back.spareInt1 = c.spareInt1;
-            back.spareInt2 = c.spareInt2;
-            back.spareInt3 = c.spareInt3;
-            back.spareFloat = c.spareFloat;
-            ASSERT_EQ(applyConfigFields(f, {pUnit, tUnit, {2, 10}}, back), "");
-            EXPECT_EQ(fakeframes::encode(back), fakeframes::encode(c));
+            const ConfigFields filled = configFields(c, ReadingsRecord{}, pUnit, tUnit, 0);
+            ConfigFields typed = filled;
+            typed.h2oFixed = "5";  // only another field changed
+            ConfigVars back = c;
+            ASSERT_EQ(applyConfigFields(typed, filled, {pUnit, tUnit, {2, 10}}, back), "");
+            ConfigVars expected = c;
+            expected.h2oFixed = 5;
+            EXPECT_EQ(fakeframes::encode(back), fakeframes::encode(expected));
         }
 }
 
@@ -131,7 +141,7 @@ TEST(ConfigRules, ACodeTheListsDoNotOfferIsShownAsNoItemAndKept)
         EXPECT_EQ(f.extraInSelect, -1);
         EXPECT_EQ(f.h2oMethod, -1);
         ConfigVars back = c;
-        ASSERT_EQ(applyConfigFields(f, {UNIT_BAR, UNIT_C, {2}}, back), "");
+        ASSERT_EQ(applyConfigFields(f, f, {UNIT_BAR, UNIT_C, {2}}, back), "");
         EXPECT_EQ(back.gasPressInMethod, c.gasPressInMethod);
         EXPECT_EQ(back.gasTempInMethod, c.gasTempInMethod);
         EXPECT_EQ(back.extraInSelect, c.extraInSelect);
@@ -174,7 +184,7 @@ TEST(ConfigRules, MethodChoicesTheAnalyserCannotUseGoBackToTheFirstItem)
     }
 }
 
-TEST(ConfigRules, UpdateRefusalsStopAtTheirStepAndKeepWhatCameBefore)
+TEST(ConfigRules, ARefusedUpdateLeavesTheImageAsItWas)
 {
     const struct {
         const char* name;
@@ -182,36 +192,37 @@ TEST(ConfigRules, UpdateRefusalsStopAtTheirStepAndKeepWhatCameBefore)
         std::vector<int> gases;
         const char* h2oFixed;
         std::string refusal;
-        bool dryStored;
-        bool h2oStored;
     } cases[] = {
-        {"dry basis with only H2O", true, {10}, "5", "Could not use Dry basis conversion.\nCheck gas types.", false,
-         false},
-        {"dry basis with another gas", true, {10, 2}, "5", "", true, true},
-        {"no dry basis with only H2O", false, {10}, "5", "", true, true},
-        {"fixed H2O 70", false, {2}, "70", "", true, true},
-        {"fixed H2O 70.01", false, {2}, "70.01", "Invalid 'Fixed H2O'.\nMaximum H2O=70 %vol.", true, false},
-        {"fixed H2O -0.001", false, {2}, "-0.001", "Invalid 'Fixed H2O'.\nMinimum H2O=0 %vol.", true, false},
-        {"fixed H2O 0", false, {2}, "0", "", true, true},
+        {"dry basis with only H2O", true, {10}, "5", "Could not use Dry basis conversion.\nCheck gas types."},
+        {"dry basis with another gas", true, {10, 2}, "5", ""},
+        {"no dry basis with only H2O", false, {10}, "5", ""},
+        {"fixed H2O 70", false, {2}, "70", ""},
+        {"fixed H2O 70.01", false, {2}, "70.01", "Invalid 'Fixed H2O'.\nMaximum H2O=70 %vol."},
+        {"fixed H2O -0.001", false, {2}, "-0.001", "Invalid 'Fixed H2O'.\nMinimum H2O=0 %vol."},
+        {"fixed H2O 0", false, {2}, "0", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ConfigVars before{};
+        ConfigVars before = sampleConfig();
         before.dryBasis = c.dryBasis ? 0 : 1;  // so that a stored check box shows
-        before.h2oFixed = 33.0f;
-        before.h2oCalcCorr = 0.5f;
-        ConfigFields f = configFields(before, ReadingsRecord{}, UNIT_BAR, UNIT_C, 0);
+        const ConfigFields filled = configFields(before, ReadingsRecord{}, UNIT_BAR, UNIT_C, 0);
+        ConfigFields f = filled;
         f.dryBasis = c.dryBasis;
         f.h2oFixed = c.h2oFixed;
-        f.h2oCalcCorr = "0.25";
-        f.measureLength = "2.5";  // an earlier step
+        f.h2oCalcCorr = "0.25";     // after the checks
+        f.measureLength = "2.5";    // before them
+        f.pressure.fixed = "1.25";  // the first field
         ConfigVars c2 = before;
-        EXPECT_EQ(applyConfigFields(f, {UNIT_BAR, UNIT_C, c.gases}, c2), c.refusal);
+        EXPECT_EQ(applyConfigFields(f, filled, {UNIT_BAR, UNIT_C, c.gases}, c2), c.refusal);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(std::memcmp(&c2, &before, sizeof before), 0) << "a refusal stores nothing";
+            continue;
+        }
+        EXPECT_FLOAT_EQ(c2.gasPressFixed, 1.25f);
         EXPECT_FLOAT_EQ(c2.measureLength, 2.5f);
-        EXPECT_EQ(c2.dryBasis, c.dryStored ? (c.dryBasis ? 1 : 0) : before.dryBasis);
-        // The fixed H2O is stored before its own check; what follows it is not.
-        EXPECT_EQ(c2.h2oFixed != before.h2oFixed, c.dryStored);
-        EXPECT_FLOAT_EQ(c2.h2oCalcCorr, c.h2oStored ? 0.25f : 0.5f);
+        EXPECT_EQ(c2.dryBasis, c.dryBasis ? 1 : 0);
+        EXPECT_FLOAT_EQ(c2.h2oFixed, floatOf(c.h2oFixed));
+        EXPECT_FLOAT_EQ(c2.h2oCalcCorr, 0.25f);
     }
 }
 

@@ -3,15 +3,15 @@
 ConfigVars sampleConfig()
 {
     ConfigVars c{};
-    c.measureLength = 1.5f;
+    c.measureLength = 1.10333f;
     c.flangeLength = 0.25f;
     c.rtLength = 0.125f;
     c.flangeTemp = 323.0f;
-    c.gasPressFixed = 1.013f;
+    c.gasPressFixed = 1.01325f;
     c.gasPressAt4mA = 0.5f;
     c.gasPressAt20mA = 2.0f;
     c.gasPressInMethod = 1;
-    c.gasTempFixed = 473.0f;
+    c.gasTempFixed = 298.15f;
     c.gasTempAt4mA = 273.0f;
     c.gasTempAt20mA = 373.0f;
     c.gasTempInMethod = 4;
@@ -31,7 +31,7 @@ ConfigVars sampleConfig()
     c.RUtempOffset = -1.5f;
     c.TUtempOffset = 2.5f;
     c.airPressOffset = 0.015f;
-    c.airPressSensitCorr = 0.04321f;
+    c.airPressSensitCorr = 0.0432137f;
     c.spareInt1 = 7;
     c.spareInt2 = -8;
     c.spareInt3 = 9;

@@ -1,10 +1,12 @@
-// A configuration group whose every field shows in the editor's formats
-// without loss, the unused ones set too, so that a round trip shows each.
+// A configuration group with the unused fields set too, and values that do
+// not survive the editor's formats (1.01325 bar shows 1.013, 298.15 K shows
+// 25.1 C, 1.10333 m shows 1.103) but do survive the wire's six digits, so
+// that a round trip through the editor and the analyser shows each.
 #pragma once
 
 #include "data/instrument_vars.h"
 
 // Pressure method Current loop, temperature method Serial, extra input
-// Gas- g/Nm3 and H2O from it; 1.013 / 0.5 / 2 bar, 473 / 273 / 373 K,
+// Gas- g/Nm3 and H2O from it; 1.01325 / 0.5 / 2 bar, 298.15 / 273 / 373 K,
 // flanges at 323 K.
 ConfigVars sampleConfig();

@@ -1,5 +1,8 @@
 #include "editor_fixture.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "data/instrument_vars.h"
 #include "data/messages.h"
 #include "link/input_ring.h"
@@ -68,4 +71,11 @@ std::optional<GuardVars> EditorTest::sentGuard() const
 std::optional<ConfigVars> EditorTest::sentConfig() const
 {
     return lastOf<ConfigVars>(*peer, CMD_CONFIG);
+}
+
+float onTheWire(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%12.5e", static_cast<double>(value));
+    return std::strtof(text, nullptr);
 }

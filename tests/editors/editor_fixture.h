@@ -32,6 +32,10 @@ protected:
     std::unique_ptr<AnalyserPeer> peer;
 };
 
+// What the analyser keeps of a float the program sends: the wire carries
+// "%12.5e", six significant digits.
+float onTheWire(float value);
+
 // Field-wise equality through the fake's encoder (records hold padding).
 template <typename Record>
 bool sameFields(const Record& a, const Record& b)

@@ -2,6 +2,8 @@
 // and the check of a file's image before any of it is sent.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 
 #include "data/instrument_vars.h"
@@ -79,6 +81,8 @@ TEST(FileTransferRules, AnImageGoesOnlyWithAValidMainModeAndEachLineInItsOwnPlac
         SCOPED_TRACE(c.mainMode);
         InstrumentVars vars{};
         vars.settings.mainMode = c.mainMode;
+        for (GaslineVars& g : vars.gasline)
+            std::snprintf(g.concFmt, sizeof g.concFmt, "%s", "%7.3f");
         // A file may give a line the number of another, or none the analyser knows.
         const int fileLineNrs[MAX_GAS_LINES] = {2, 2, 7};
         for (int i = 0; i < MAX_GAS_LINES; ++i)
@@ -88,5 +92,30 @@ TEST(FileTransferRules, AnImageGoesOnlyWithAValidMainModeAndEachLineInItsOwnPlac
             for (int i = 0; i < MAX_GAS_LINES; ++i)
                 EXPECT_EQ(vars.gasline[i].lineNr, i);
         }
+    }
+}
+
+TEST(FileTransferRules, AGasLineInUseWithAnUnfitFormatIsRefusedAsTheEditorRefusesIt)
+{
+    const struct {
+        int mainMode;
+        int line;
+        const char* format;
+        const char* refusal;
+    } cases[] = {
+        {3, 0, "ppm", "Format should look like '%X.Yf'"},
+        {3, 2, "%s%n%s", "Format should look like '%X.Yf'"},
+        {3, 1, "", "Format should look like '%X.Yf'"},
+        {3, 1, "%.2f", ""},
+        {0, 2, "ppm", ""},  // a line the main mode does not use is not sent
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        InstrumentVars vars{};
+        vars.settings.mainMode = c.mainMode;
+        for (GaslineVars& g : vars.gasline)
+            std::snprintf(g.concFmt, sizeof g.concFmt, "%s", "%7.3f");
+        std::snprintf(vars.gasline[c.line].concFmt, sizeof vars.gasline[c.line].concFmt, "%s", c.format);
+        EXPECT_EQ(prepareUpload(vars), c.refusal);
     }
 }

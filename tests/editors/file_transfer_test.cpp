@@ -279,6 +279,11 @@ TEST_F(FileTransfer, AFileThatCannotGoWholeSendsNothing)
         // Refused before the question: none of its groups may reach the analyser.
         {"main mode 9", writeFile("mode9.set", "settings.laserDC = 140\r\nsettings.mainMode = 9\r\n"),
          platform::BOX_YES, {"Invalid mainMode: 9"}},
+        // A damaged format is refused as the gas-line editor refuses it.
+        {"format ppm", writeFile("ppm.set", "settings.laserDC = 140\r\ngasline[0].concFmt = ppm\r\n"),
+         platform::BOX_YES, {"Format should look like '%X.Yf'"}},
+        {"format %s%n%s", writeFile("sns.set", "gasline[0].concFmt = %s%n%s\r\nsettings.laserDC = 140\r\n"),
+         platform::BOX_YES, {"Format should look like '%X.Yf'"}},
         {"answered no", writeFile("no.set", "settings.laserDC = 140\r\n"), platform::BOX_NO,
          {"Upload 1 parameters to instrument?", "Upload aborted"}},
     };

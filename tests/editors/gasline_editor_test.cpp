@@ -110,7 +110,7 @@ TEST_F(GaslineEditor, ShowingGetsTheLineAndFillsEveryField)
     const std::pair<QLineEdit*, const char*> edits[] = {
         {w.Edit1, "%6.2f"},   {w.EditAlarm1, "12.346"}, {w.EditAlarm2, "0.5"}, {w.Edit4mA, "1.50"},
         {w.Edit20mA, "250.00"}, {w.Edit5, "1"},         {w.Edit6, "4"},        {w.Edit7, "10"},
-        {w.Edit8, "50"},      {w.Edit9, "31.25"},       {w.Edit10, "2.50"},    {w.Edit11, "1.25"},
+        {w.Edit8, "50"},      {w.Edit9, "31.25"},       {w.Edit10, "2.50"},    {w.Edit11, "1.1033"},
         {w.Edit12, "0.1250"}, {w.Edit40, "2"},          {w.EditPar[0], "0"},   {w.EditPar[1], "0.25"},
         {w.EditPar[23], "5.75"},
     };
@@ -136,15 +136,20 @@ TEST_F(GaslineEditor, ShowingGetsTheLineAndFillsEveryField)
 TEST_F(GaslineEditor, UpdateSendsExactlyTheLineAndNotifies)
 {
     showLine(1);
+    GaslineVars expected = analyserLine(1);
     f().EditAlarm1->setText("7,5");
     f().Edit10->setText("3");
     f().EditPar[4]->setText("-2E-3");
     EXPECT_TRUE(f().changed);
     pressKey(f().Edit10, Qt::Key_F1);
-    GaslineVars expected = analyserLine(1);
     expected.gasAlarm1 = 7.5f;
     expected.maxLinePosDev = 3;
     expected.compPar[4] = -2e-3f;
+    // Untouched, the constant goes out as read, not as its text "1.1033"; the
+    // wire carries six digits of it.
+    EXPECT_EQ(f().Edit11->text(), "1.1033");
+    expected.calibrationConst = onTheWire(1.1033328771591187f);
+    ASSERT_NE(expected.calibrationConst, onTheWire(1.1033f));
 
     EXPECT_EQ(sentCodes(), (std::vector<int>{CMD_GASLINE0 + 2, CMD_SAVE}));
     ASSERT_TRUE(sentGasline(1));
@@ -266,8 +271,27 @@ TEST_F(GaslineEditor, AFormatOtherThanAFloatConversionIsWarnedAboutAndNeverUsedT
         QCoreApplication::sendEvent(f().Edit1, &out);
         EXPECT_EQ(sink.boxes().size(), warned ? 1u : 0u) << reason;
     }
+
+    // Every upload checks it as leaving the field does, whether the field was
+    // left or not, and the format read from the analyser too: nothing is sent.
+    const GaslineVars analyser = analyserLine(1);
+    for (const char* format : {"%s%n%s", "ppm", "8.3f", ""}) {
+        SCOPED_TRACE(format);
+        f().ButtonReloadClick();
+        if (*format != '\0')
+            f().Edit1->setText(format);  // "": the analyser's own "%s%n%s"
+        clearSent();
+        pressKey(f().EditAlarm1, Qt::Key_F1);
+        ASSERT_EQ(sink.boxes().size(), 1u);
+        EXPECT_EQ(sink.boxes()[0].text, "Format should look like '%X.Yf'");
+        EXPECT_EQ(sink.boxes()[0].caption, "Warning!");
+        EXPECT_TRUE(sentCodes().empty());
+        EXPECT_TRUE(sameFields(analyserLine(1), analyser));
+        EXPECT_STREQ(instrumentVars.gasline[1].concFmt, "%s%n%s");
+    }
+    f().Edit1->setText("%8.3f");
     clearSent();
-    EXPECT_STREQ(uploaded(1).concFmt, "8.3f");
+    EXPECT_STREQ(uploaded(1).concFmt, "%8.3f");
 }
 
 TEST_F(GaslineEditor, KelvinAndCelsiusOnlyOnTheTemperatureLine)
@@ -338,14 +362,14 @@ TEST_F(GaslineEditor, FlangeAndCellConcentrationsShowInTheChosenUnitAndAreStored
     choose(f().ComboBoxRTFUnit, 0);
     EXPECT_EQ(f().Edit5->text(), "0.0349706");
     EXPECT_EQ(f().Edit6->text(), "0.139882");
-    // The base is read back from the six shown digits.
+    // A unit change shows the base again; it does not read it back from the six digits.
     choose(f().ComboBoxRTFUnit, 4);
-    EXPECT_EQ(f().Edit5->text(), "999.999");
+    EXPECT_EQ(f().Edit5->text(), "1000");
     choose(f().ComboBoxRTFUnit, 0);
     f().Edit5->setText("1");
     const GaslineVars sent = uploaded(1);
     EXPECT_NEAR(sent.flangeConc, 28.5954f, 1e-3);
-    EXPECT_NEAR(sent.rtConc, 4.0f, 1e-4);
+    EXPECT_EQ(sent.rtConc, 4.0f) << "untouched, as read, not from its six digits in %";
 }
 
 TEST_F(GaslineEditor, HarmonicSaturationValueThreeShowsAsErrorAndOldFirmwareSendsNone)

@@ -1,9 +1,11 @@
 // The gas-line editor's rules without a window: the unit lists, the molar-mass
 // factor, the line-width model, which units and controls a line allows, the
-// concentration format, the line numbering and the record to texts and back.
+// concentration format, the line numbering and the record to texts and back:
+// untouched texts keep the record's values, a refusal stores nothing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -12,6 +14,8 @@
 #include "data/enums.h"
 #include "data/instrument_vars.h"
 #include "service/gasline_rules.h"
+#include "service/var_editor_rules.h"
+#include "tests/support/fake_frames.h"
 
 #include "gasline_sample.h"
 
@@ -280,30 +284,41 @@ TEST(GaslineRules, RecordShowsAsItsTexts)
     EXPECT_EQ(gaslineFields(g, false).hsat, 0);
 }
 
-TEST(GaslineRules, TextsGoBackUnchangedAndEveryCheckRefusesWithItsMessage)
+TEST(GaslineRules, TextsLeftAsFilledInKeepTheImagesValuesBitForBit)
 {
-    {
-        GaslineVars g = sampleLine();
-        const GaslineVars before = g;
-        EXPECT_EQ(applyGaslineFields(gaslineFields(g, true), PERMISSIVE, g), "");
-        EXPECT_EQ(g.gasType, before.gasType);
-        EXPECT_EQ(g.flags, before.flags);
-        EXPECT_EQ(g.minLinePos, 10);
-        EXPECT_FLOAT_EQ(g.refLinePosSet, 31.46f);
-        EXPECT_EQ(g.lineNrSpan, 2);
-        EXPECT_FLOAT_EQ(g.compPar[5], 1.5f);
-    }
+    GaslineVars g = sampleLine();
+    g.calibrationConst = 1.1033328771591187f;
+    g.flangeConc = 1.1033328771591187f;
+    g.compPar[7] = 1.1033328771591187f;
+    const GaslineVars before = g;
+    const GaslineFields filled = gaslineFields(g, true);
+    // Read back, the texts would give other values.
+    EXPECT_NE(floatOf(filled.calibrationConst), g.calibrationConst);
+    EXPECT_NE(floatOf(filled.refLinePosSet), g.refLinePosSet);
+    EXPECT_NE(floatOf(filled.compPar[7]), g.compPar[7]);
+    GaslineFields typed = filled;
+    typed.alarm1 = "7";  // only the alarm level changed
+    ASSERT_EQ(applyGaslineFields(typed, filled, PERMISSIVE, g), "");
+    GaslineVars expected = before;
+    expected.gasAlarm1 = 7;
+    EXPECT_EQ(fakeframes::encode(g), fakeframes::encode(expected));
+}
+
+TEST(GaslineRules, EveryCheckRefusesWithItsMessageAndARefusalStoresNothing)
+{
     const char* range = "'Min/Max line position' must be in range 0-63";
     const char* order = "'Min line position' must be below 'Max line position'";
     const char* reference = "'Reference line position' must be between 'Min/Max line position'";
     const char* ff = "Could not set 'Linewidth measurements' to ON\nCheck 'FF Factor' & 'FF Width' (Settings)";
     const char* low = "Could not set 'Linewidth measurements' to ON\n'Low signal level' can not be larger than "
                       "'Linewidth threshold' (Guard)";
+    const char* format = "Format should look like '%X.Yf'";
     const struct {
         const char *min, *max, *ref;
         bool lwidth;
         GaslineContext context;
         const char* refusal;
+        const char* concFmt = "%6.2f";
     } cases[] = {
         {"64", "50", "31", false, PERMISSIVE, range},   {"-1", "50", "31", false, PERMISSIVE, range},
         {"10", "64", "31", false, PERMISSIVE, range},   {"10", "-5", "31", false, PERMISSIVE, range},
@@ -312,11 +327,18 @@ TEST(GaslineRules, TextsGoBackUnchangedAndEveryCheckRefusesWithItsMessage)
         {"5", "40", "abc", false, PERMISSIVE, reference}, {"5", "40", "5,5", false, PERMISSIVE, ""},
         {"0", "63", "62.9", true, {1.0f, 0.3f, 0.2f}, ff}, {"0", "63", "62.9", true, {1.5f, 0.3f, 0.2f}, low},
         {"0", "63", "62.9", false, {1.0f, 0.3f, 0.2f}, ""}, {"0", "63", "62.9", true, {1.5f, 0.2f, 0.2f}, ""},
+        // The format is checked as the field's exit checks it.
+        {"5", "40", "6", false, PERMISSIVE, format, "%s%n%s"}, {"5", "40", "6", false, PERMISSIVE, format, "ppm"},
+        {"5", "40", "6", false, PERMISSIVE, format, ""},       {"5", "40", "6", false, PERMISSIVE, "", "%.3f"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.min) + " " + c.max + " " + c.ref + " " + std::to_string(c.lwidth));
+        SCOPED_TRACE(std::string(c.min) + " " + c.max + " " + c.ref + " " + std::to_string(c.lwidth) + " " +
+                     c.concFmt);
         GaslineVars g = sampleLine();
-        GaslineFields f = gaslineFields(g, true);
+        const GaslineVars before = g;
+        const GaslineFields filled = gaslineFields(g, true);
+        GaslineFields f = filled;
+        f.concFmt = c.concFmt;
         f.alarm1 = "7";
         f.minLinePos = c.min;
         f.maxLinePos = c.max;
@@ -324,12 +346,26 @@ TEST(GaslineRules, TextsGoBackUnchangedAndEveryCheckRefusesWithItsMessage)
         f.maxLinePosDev = "9";
         f.lwidthCorrect = c.lwidth;
         f.compPar[0] = "42";
-        EXPECT_EQ(applyGaslineFields(f, c.context, g), c.refusal);
-        EXPECT_FLOAT_EQ(g.gasAlarm1, 7.0f);  // stored before every check
-        const bool linePositionsPassed = c.refusal != range && c.refusal != order && c.refusal != reference;
-        EXPECT_EQ(g.maxLinePosDev, linePositionsPassed ? 9.0f : 2.5f);
-        EXPECT_EQ(g.compPar[0], std::string(c.refusal).empty() ? 42.0f : -1.0f);
+        EXPECT_EQ(applyGaslineFields(f, filled, c.context, g), c.refusal);
+        if (*c.refusal != '\0') {
+            EXPECT_EQ(std::memcmp(&g, &before, sizeof g), 0) << "a refusal stores nothing";
+            continue;
+        }
+        EXPECT_EQ(fieldText(g.concFmt), c.concFmt);
+        EXPECT_FLOAT_EQ(g.gasAlarm1, 7.0f);
+        EXPECT_EQ(g.maxLinePosDev, 9.0f);
+        EXPECT_EQ(g.compPar[0], 42.0f);
     }
+
+    // An unfit format read from the analyser is refused too, untouched.
+    GaslineVars g = sampleLine();
+    std::snprintf(g.concFmt, sizeof g.concFmt, "%s", "%s%n%s");
+    const GaslineVars before = g;
+    const GaslineFields filled = gaslineFields(g, true);
+    GaslineFields f = filled;
+    f.alarm1 = "7";
+    EXPECT_EQ(applyGaslineFields(f, filled, PERMISSIVE, g), format);
+    EXPECT_EQ(std::memcmp(&g, &before, sizeof g), 0);
 }
 
 TEST(GaslineRules, FlagsTakeTheLineWidthBitAndTheHarmonicChoiceAndKeepTheRest)
@@ -343,10 +379,11 @@ TEST(GaslineRules, FlagsTakeTheLineWidthBitAndTheHarmonicChoiceAndKeepTheRest)
     };
     for (const auto& c : cases) {
         GaslineVars g = sampleLine();
-        GaslineFields f = gaslineFields(g, true);
+        const GaslineFields filled = gaslineFields(g, true);
+        GaslineFields f = filled;
         f.lwidthCorrect = c.lwidth;
         f.hsat = c.hsat;
-        EXPECT_EQ(applyGaslineFields(f, PERMISSIVE, g), "");
+        EXPECT_EQ(applyGaslineFields(f, filled, PERMISSIVE, g), "");
         EXPECT_EQ(g.flags, c.flags);
     }
 }

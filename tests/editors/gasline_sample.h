@@ -1,4 +1,6 @@
-// A gas line whose values all survive the editor's texts unchanged.
+// A gas line with values that its texts round (the calibration constant
+// shows "1.1033", the alarm level "12.346"), so that an update that reads
+// back an untouched text shows it.
 #pragma once
 
 #include <cstdio>
@@ -22,7 +24,7 @@ inline GaslineVars sampleGasline()
     g.maxLinePosDev = 2.5f;
     g.flangeConc = 1.0f;
     g.rtConc = 4.0f;
-    g.calibrationConst = 1.25f;
+    g.calibrationConst = 1.1033328771591187f;
     g.ratioOffset = 0.125f;
     g.flags = 0x80 | (1 << GASLINE_HSAT_SHIFT);
     g.lineNrSpan = 2;

@@ -115,6 +115,13 @@ TEST_F(GuardEditor, UpdateSendsTheGroupWithItsUnshownFieldsAndNotifies)
     EXPECT_TRUE(sameGuard(peer->state()->vars.guard, expected));
     EXPECT_EQ(texts(), std::vector<std::string>{"Guard variables updated successfully"});
     EXPECT_FALSE(f.changed);
+
+    // Typed back to what the reload had filled in: a change since the update, so it is read.
+    clearSent();
+    f.Edit7->setText("200");
+    f.ButtonUpdateClick();
+    ASSERT_TRUE(sentGuard());
+    EXPECT_EQ(sentGuard()->maxLaserDC, 200);
 }
 
 TEST_F(GuardEditor, ARefusedValueAlertsSendsNothingAndKeepsTheChange)
@@ -151,13 +158,15 @@ TEST_F(GuardEditor, ARefusedValueAlertsSendsNothingAndKeepsTheChange)
         instrumentVars.settings = peer->state()->vars.settings;
         instrumentVars.gasline[0].flags = 0;
         showEditor();
+        const GuardVars before = instrumentVars.guard;
         TfrmGuardVar& f = *frmGuardVar;
         f.Edit2->setText("0.5");
         c.edit(f);
         f.ButtonUpdate->click();
         EXPECT_EQ(texts(), std::vector<std::string>{c.message});
         EXPECT_TRUE(sentCodes().empty());
-        EXPECT_EQ(instrumentVars.guard.maxLaserTemp, 0.5f);  // stored before the checks
+        EXPECT_TRUE(sameFields(instrumentVars.guard, before)) << "a refusal stores nothing";
+        EXPECT_EQ(f.Edit2->text(), "0.5");
         EXPECT_TRUE(f.changed);
         f.hide();
     }

@@ -1,12 +1,15 @@
 // The guard editor's rules without its window: the shortest float texts, the
-// checks in their order, and what a refusal leaves stored.
+// checks in their order, untouched texts that keep the image's values, and a
+// refusal that stores nothing.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "data/instrument_vars.h"
 #include "service/guard_rules.h"
+#include "service/var_editor_rules.h"
 #include "tests/support/fake_frames.h"
 
 namespace {
@@ -106,7 +109,11 @@ struct GuardInput {
         f.lwThreshold = "3";
     }
 
-    std::string apply(GuardVars& g) const { return applyGuardFields(f, settings, gasline, g); }
+    // Against the texts a fill of `before` gives.
+    std::string apply(GuardVars& g) const
+    {
+        return applyGuardFields(f, guardFields(before), settings, gasline, g);
+    }
 
     SettingsVars settings{};
     GaslineVars gasline[MAX_GAS_LINES]{};
@@ -136,7 +143,36 @@ TEST(GuardRules, EveryFieldIsStoredAndTheUnshownOnesStay)
     EXPECT_TRUE(sameGuard(g, expected));
 }
 
-TEST(GuardRules, TheFirstRefusalEndsItAndLeavesWhatCameBeforeStored)
+TEST(GuardRules, TextsLeftAsFilledInKeepTheImagesValuesBitForBit)
+{
+    GuardVars before{};
+    // None of them survives "%G" (six digits).
+    before.minLaserTemp = 1.1033328771591187f;
+    before.maxLaserTemp = 0.123456789f;
+    before.minBoxTemp = -10.0000019f;
+    before.maxBoxTemp = 55.123456f;
+    before.minSupplyVolt = 22.5000019f;
+    before.maxPeltPump = 1.01325f;
+    before.maxLaserDC = 150;
+    before.minDirect = 7;
+    before.minTransmission = 1.2345678e-5f;
+    before.lowSignalLevel = 0.0123456789f;
+    before.lwThreshold = 3.14159265f;
+    before.spareFloat = 4.5f;
+    const GuardFields filled = guardFields(before);
+    EXPECT_NE(floatOf(filled.minLaserTemp), before.minLaserTemp);
+    GuardFields typed = filled;
+    typed.maxLaserDC = "200";
+    SettingsVars settings{};
+    GaslineVars gasline[MAX_GAS_LINES]{};
+    GuardVars g = before;
+    ASSERT_EQ(applyGuardFields(typed, filled, settings, gasline, g), "");
+    GuardVars expected = before;
+    expected.maxLaserDC = 200;
+    EXPECT_TRUE(sameGuard(g, expected));
+}
+
+TEST(GuardRules, TheFirstRefusalEndsItAndStoresNothing)
 {
     enum Step { ACCEPTED = 0, LASER_DC = 2, DIRECT = 3, LINE_WIDTH = 5 };
     const char* const rangeDC = "'Max laser DC' must be in the range [0-255]";
@@ -200,15 +236,16 @@ TEST(GuardRules, TheFirstRefusalEndsItAndLeavesWhatCameBeforeStored)
         c.edit(t);
         GuardVars g = t.before;
         EXPECT_EQ(t.apply(g), c.refusal);
-        // Step 1 is stored whatever comes after it.
+        if (c.step != ACCEPTED) {
+            EXPECT_EQ(std::memcmp(&g, &t.before, sizeof g), 0) << "a refusal stores nothing";
+            continue;
+        }
         EXPECT_EQ(g.minLaserTemp, 2.5f);
         EXPECT_EQ(g.maxPeltPump, 0.0f);
-        const bool passed[] = {c.step == ACCEPTED || c.step > LASER_DC, c.step == ACCEPTED || c.step > DIRECT,
-                               c.step == ACCEPTED || c.step > 4, c.step == ACCEPTED};
-        EXPECT_EQ(g.maxLaserDC != 9, passed[0]);
-        EXPECT_EQ(g.minDirect != 9, passed[1]);
-        EXPECT_EQ(g.minTransmission != 9, passed[2]);
-        EXPECT_EQ(g.lowSignalLevel != 9 && g.lwThreshold != 9, passed[3]);
+        EXPECT_NE(g.maxLaserDC, 9);
+        EXPECT_NE(g.minDirect, 9);
+        EXPECT_NE(g.minTransmission, 9);
+        EXPECT_TRUE(g.lowSignalLevel != 9 && g.lwThreshold != 9);
         EXPECT_EQ(g.spareInt, -77);
     }
 }

@@ -1,6 +1,7 @@
 // The editors' rules without any window: analyser time and the calendar, the
 // info editor's limits and fields, and the settings editor's checks, zero/span
-// conversion, lists and current outputs.
+// conversion, lists and current outputs; untouched texts keep the image's
+// values and a refusal stores nothing.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include "data/instrument_vars.h"
 #include "service/info_rules.h"
 #include "service/settings_rules.h"
+#include "service/var_editor_rules.h"
+#include "tests/support/fake_frames.h"
 
 TEST(InstrumentTimeRule, CalendarMomentsMapBothWaysAndOutsideMomentsAreHeldAtTheEnds)
 {
@@ -70,40 +73,42 @@ TEST(InfoRules, LimitsFollowTheFirmware)
     }
 }
 
-TEST(InfoRules, FieldsShowTheImageAndGoBackUnchangedOrAsTheTextsSay)
+TEST(InfoRules, FieldsShowTheImageAndGoBackAsReadOrAsTheTextsSay)
 {
     InfoVars info{};
     info.instSerNo = 4000000000u;
     std::strcpy(info.passw, "pw");
     std::memset(info.laserID, 'L', sizeof info.laserID - 1);  // a full field
+    std::memset(info.calSign, 'S', sizeof info.calSign);      // full to its last byte, without a NUL
     std::strcpy(info.modemStr, "ATZ");
     info.IP.AOportNo = -5;
-    info.IP.useDHCP = 1;
+    info.IP.useDHCP = 2;
     info.calTime = 86400u * 366 + 3661;
     const InfoFields f = infoFields(info);
     EXPECT_EQ(f.serial, "4000000000");
     EXPECT_EQ(f.laserID, std::string(32, 'L'));
     EXPECT_EQ(f.port, "-5");
     EXPECT_EQ(f.calibration, (CivilTime{1981, 1, 1, 1, 1, 1}));
-    InfoVars back{};
-    applyInfoFields(f, back);
-    EXPECT_EQ(std::memcmp(&back.IP, &info.IP, sizeof info.IP), 0);
-    EXPECT_EQ(back.instSerNo, info.instSerNo);
-    EXPECT_STREQ(back.laserID, info.laserID);
-    EXPECT_EQ(back.calTime, info.calTime);
+    // Untouched, the group goes back bit for bit, whatever a text could hold.
+    InfoVars back = info;
+    applyInfoFields(f, f, back);
+    EXPECT_EQ(std::memcmp(&back, &info, sizeof info), 0);
 
     InfoFields typed = f;
     typed.serial = "";
     typed.port = "12abc";
     typed.password = std::string(40, 'p');  // cut at the field's capacity
+    typed.calSign = "new";
     typed.calibration = {1966, 1, 1, 0, 0, 0};
     typed.useDHCP = false;
-    applyInfoFields(typed, back);
+    applyInfoFields(typed, f, back);
     EXPECT_EQ(back.instSerNo, 0u);
     EXPECT_EQ(back.IP.AOportNo, 12);
     EXPECT_EQ(std::string(back.passw), std::string(16, 'p'));
+    EXPECT_STREQ(back.calSign, "new");
     EXPECT_EQ(back.calTime, 0u);
     EXPECT_EQ(back.IP.useDHCP, 0);
+    EXPECT_STREQ(back.laserID, info.laserID);
 }
 
 namespace {
@@ -129,21 +134,23 @@ struct SettingsCase {
         backgr[3] = 1;
     }
 
+    // The fields as a fill of s gives them, then edited.
     SettingsApplied apply(const std::function<void(SettingsFields&)>& edit, bool answer = true)
     {
-        SettingsFields f = settingsFields(s);
+        const SettingsFields filled = settingsFields(s);
+        SettingsFields f = filled;
         edit(f);
         const SettingsContext context{guard, gasline, backgr, true, "6.1f1-6", [this, answer](const ZeroSpanConversion& c) {
                                           boxes.push_back(c.text);
                                           return answer;
                                       }};
-        return applySettingsFields(f, context, s);
+        return applySettingsFields(f, filled, context, s);
     }
 };
 
 }  // namespace
 
-TEST(SettingsRules, TheFirstFailedCheckRefusesAndKeepsWhatPassedBeforeItButTheMainMode)
+TEST(SettingsRules, TheFirstFailedCheckRefusesAndStoresNothing)
 {
     const struct {
         const char* name;
@@ -185,18 +192,20 @@ TEST(SettingsRules, TheFirstFailedCheckRefusesAndKeepsWhatPassedBeforeItButTheMa
         SettingsCase k;
         if (!c.refusal)
             std::memset(k.backgr, 0, sizeof k.backgr);
+        const SettingsVars before = k.s;
         const SettingsApplied applied = k.apply([&](SettingsFields& f) {
-            f.darkDC = "9";  // stored before every check but the first three
+            f.darkDC = "9";  // before every check but the first three
             c.edit(f);
         });
         const std::string refusal = c.refusal ? c.refusal : "Background is not available";
         EXPECT_EQ(applied.refusal, refusal);
-        EXPECT_EQ(k.s.mainMode, 3) << "the main mode is taken back";
-        EXPECT_EQ(k.s.darkDC, &c - cases < 3 ? 0 : 9) << "what passed before the refusal is stored";
-        if (refusal.empty()) {
-            EXPECT_EQ(k.s.rampSlope, 4095);
+        if (!refusal.empty()) {
+            EXPECT_EQ(std::memcmp(&k.s, &before, sizeof before), 0) << "a refusal stores nothing";
+            EXPECT_FALSE(applied.laserTempTaken);
+            continue;
         }
-        EXPECT_EQ(k.s.serviceFlags & SERVICE_FLAG_INSTR_SERVICE_MODE, 0) << "nothing after the refusal is stored";
+        EXPECT_EQ(k.s.darkDC, 9);
+        EXPECT_EQ(k.s.rampSlope, 4095);
     }
     // Service mode in the image lets any laser temperature pass.
     SettingsCase k;
@@ -209,6 +218,37 @@ TEST(SettingsRules, TheFirstFailedCheckRefusesAndKeepsWhatPassedBeforeItButTheMa
     EXPECT_EQ(applied.refusal, "");
     EXPECT_TRUE(applied.laserTempTaken);
     EXPECT_EQ(k.s.serviceTempSet, 9.0f);
+}
+
+TEST(SettingsRules, TextsLeftAsFilledInKeepTheImagesValuesBitForBit)
+{
+    SettingsCase k;
+    // None of them survives its format ("%.4f", "%.3f", "%.2f", "%.1f", "%.7g").
+    k.s.laserTempSet = 1.23456789f;
+    k.s.serviceTempSet = 1.1033328771591187f;
+    k.s.tempSetSlope = 0.0123456f;
+    k.s.peltPumpCorrect = 2.71828f;
+    k.s.Nhwhm = 12.3456f;
+    k.s.foldFactor = 1.50123f;
+    k.s.PLCoutLimit = 20.1234567f;
+    k.s.modulation.amplitude = 4.12345f;
+    k.s.modulation.phase = 123.456f;
+    k.s.modulation.StepPerVcos = 487.123456f;
+    k.s.modulation.StepPerVsin = 501.98765f;
+    k.s.modulation.V0offset = 0.1234567f;
+    k.s.rampSlope = 5000;  // beyond what the text would be held to
+    k.s.PLCoutError_mA = 255;
+    const SettingsVars before = k.s;
+    EXPECT_NE(floatOf(settingsFields(before).foldFactor), before.foldFactor);
+    const SettingsApplied applied = k.apply([](SettingsFields& f) {
+        f.darkDC = "9";  // only another field changed
+        f.errorCurrentOn = true;
+        f.laserTempEdited = true;  // typed, but back to the text it had
+    });
+    ASSERT_EQ(applied.refusal, "");
+    SettingsVars expected = before;
+    expected.darkDC = 9;
+    EXPECT_EQ(fakeframes::encode(k.s), fakeframes::encode(expected));
 }
 
 TEST(SettingsRules, FoldFactorOneIsRefusedOnlyWithLineWidthMeasurementInALineInUse)

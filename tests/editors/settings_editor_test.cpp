@@ -61,13 +61,15 @@ protected:
         s.darkDelay = 250;
         s.timerCount = 777;
         s.rawAvgs = 16;
-        s.laserTempSet = 1.25f;
+        // The floats show rounded ("1.2500", "0.125", "2.25", "1.50", "12.5"),
+        // so that an update reading back an untouched text would change them.
+        s.laserTempSet = 1.25003f;
         s.serviceTempSet = 1.5f;
-        s.tempSetSlope = 0.125f;
+        s.tempSetSlope = 0.12512f;
         s.avLinePosCount = 8;
         s.peltPumpCorrect = 0.5f;
-        s.Nhwhm = 2.25f;
-        s.foldFactor = 1.5f;
+        s.Nhwhm = 2.2512f;
+        s.foldFactor = 1.5012f;
         s.foldOrder = 4;
         s.dhSignCorrect = -1;
         s.mainMode = 3;
@@ -83,7 +85,7 @@ protected:
         s.PLCoutError_mA = 36;
         s.negativeConc = 0;
         s.backgrCorrect = 1;
-        s.modulation = {2.5f, 12.5f, 100, 200, 409.5f, 400.25f, 0.0625f};
+        s.modulation = {2.5f, 12.5123f, 100, 200, 409.5f, 400.25f, 0.0625f};
         s.serviceFlags = 0x10 | (2 << SERVICE_SYSLOG_LEVEL_SHIFT) | SERVICE_FLAG_PIEZO_TEST_DISABLED;
         state->vars.guard.maxLaserDC = 150;
         state->vars.guard.maxLaserTemp = 0.5f;  // the lower voltage
@@ -238,17 +240,24 @@ TEST_F(SettingsEditor, ARefusedValueShowsItsMessageAndSendsNothing)
     }
 }
 
-TEST_F(SettingsEditor, ValuesStoredBeforeARefusalStayInTheImage)
+TEST_F(SettingsEditor, ARefusedUpdateStoresNothingAndKeepsTheTextsToBeCorrected)
 {
     showEditor();
+    const SettingsVars before = instrumentVars.settings;
     f().Edit1->setText("100");
     f().Edit8->setText("99");
     f().Edit9->setText("5");
     f().ButtonUpdateClick();
-    EXPECT_EQ(instrumentVars.settings.laserDC, 100);
-    EXPECT_EQ(instrumentVars.settings.rampSlope, 99);
-    EXPECT_EQ(instrumentVars.settings.rampStep, 3);
     EXPECT_TRUE(sentCodes().empty());
+    EXPECT_TRUE(sameFields(instrumentVars.settings, before)) << "a refusal stores nothing";
+    EXPECT_EQ(f().Edit1->text(), "100");
+
+    f().Edit9->setText("2");
+    f().ButtonUpdateClick();
+    ASSERT_TRUE(sentSettings());
+    EXPECT_EQ(sentSettings()->laserDC, 100);
+    EXPECT_EQ(sentSettings()->rampSlope, 99);
+    EXPECT_EQ(sentSettings()->rampStep, 2);
 }
 
 TEST_F(SettingsEditor, AcceptedTextsAreSentAsTheirFields)
@@ -410,7 +419,7 @@ TEST_F(SettingsEditor, LeavingTheLaserTemperatureChecksItWithoutStoring)
     leave(Qt::MouseFocusReason);
     EXPECT_TRUE(texts().empty());
     EXPECT_TRUE(f().changed);
-    EXPECT_FLOAT_EQ(instrumentVars.settings.laserTempSet, 1.25f);
+    EXPECT_EQ(instrumentVars.settings.laserTempSet, 1.25003f);
 }
 
 TEST_F(SettingsEditor, AMainModeChangeClosesTheGasLineWindowsAndRereadsTheLines)
@@ -511,11 +520,12 @@ TEST_F(SettingsEditor, AMainModeNotConfirmedOrNotUploadedIsTakenBack)
 {
     showEditor();
     f().Edit22->setText("2");
+    f().Edit1->setText("100");
     sink.answer(platform::BOX_NO);
     f().ButtonUpdateClick();
     EXPECT_EQ(texts(), std::vector<std::string>{"Change 'Main measure mode'?"});
     EXPECT_TRUE(sentCodes().empty());
-    EXPECT_EQ(instrumentVars.settings.mainMode, 3);
+    EXPECT_TRUE(sameFields(instrumentVars.settings, original.settings)) << "a refused update stores nothing";
 
     clearSent();
     peer->setCommandStatus(-3);

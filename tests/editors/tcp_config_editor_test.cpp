@@ -116,6 +116,8 @@ TEST_F(TcpConfigEditor, AnUnchangedUpdateSendsTheAnalysersFieldsBackByteForByte)
         {"full fields", "255.255.255.255", "255.255.255.255", "100.100.100.100", "200.200.200.200", 65535, 1,
          "AT &F0 S0=1 &W0 &Y0 O0 +++ATH0", {}},
         {"unset optional addresses", "192.168.1.5", "255.255.255.0", "", "", 1, 2, "", {}},
+        // The edits show "10", "0", "0", "17"; untouched, the texts go back as read.
+        {"leading zeros", "010.000.000.017", "255.255.255.000", "010.0.0.1", "0.0.0.0", 5001, 0, "ATZ", {}},
         {"addresses that do not split", "10.0.0", "255.255.255.0.0", "1.2.3", "abc", 5001, 255, "ATZ",
          {"Invalid IP adress", "Invalid netmask IP"}},
     };

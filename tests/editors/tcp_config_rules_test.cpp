@@ -88,25 +88,17 @@ TcpConfigFields filledFrom(const TcpConfigRead& read)
 
 TEST(TcpConfigRules, UntouchedFieldsGoBackExactlyAsRead)
 {
-    const InfoVars info = analyserInfo();
+    InfoVars info = analyserInfo();
+    std::strcpy(info.IP.netmask, "255.255.000.0");  // the edits show "0" for "000"
     const TcpConfigRead read = tcpConfigRead(info);
     EXPECT_EQ(read.modem, "ATZ");
     EXPECT_EQ(read.port, "5001");
     EXPECT_FALSE(read.address[ROW_GATEWAY].parts);
+    TcpConfigFields filled = filledFrom(read);
+    filled.octets[ROW_NETMASK][2] = octetText("000");
     InfoVars back = info;
-    for (char* text : {back.modemStr, back.IP.address, back.IP.netmask, back.IP.gateway, back.IP.DHCPaddr})
-        std::strcpy(text, "x");
-    back.IP.AOportNo = 0;
-    back.IP.useDHCP = 0;
-    EXPECT_EQ(applyTcpConfigFields(filledFrom(read), read, back), "");
-    EXPECT_STREQ(back.modemStr, "ATZ");
-    EXPECT_STREQ(back.IP.address, "192.168.1.5");
-    EXPECT_STREQ(back.IP.netmask, "255.255.255.0");
-    EXPECT_STREQ(back.IP.gateway, "");
-    EXPECT_STREQ(back.IP.DHCPaddr, "10.0.0");
-    EXPECT_EQ(back.IP.AOportNo, 5001);
-    EXPECT_EQ(back.IP.useDHCP, 2);
-    EXPECT_STREQ(back.passw, "secret");
+    EXPECT_EQ(applyTcpConfigFields(filled, filled, back), "");
+    EXPECT_EQ(std::memcmp(&back, &info, sizeof info), 0);
 }
 
 TEST(TcpConfigRules, EditedRowsAreJoinedFromTheirPartsButTheDhcpAddressNever)
@@ -117,7 +109,8 @@ TEST(TcpConfigRules, EditedRowsAreJoinedFromTheirPartsButTheDhcpAddressNever)
         bool edited;
         const char* sent;
     } cases[] = {
-        {ROW_ADDRESS, "192.168.1.5", false, "7.7.7.7"},  // a row that split shows its edits
+        {ROW_ADDRESS, "192.168.1.5", true, "7.7.7.7"},
+        {ROW_ADDRESS, "192.168.1.5", false, "192.168.1.5"},
         {ROW_ADDRESS, "10.0.0", false, "10.0.0"},
         {ROW_ADDRESS, "10.0.0", true, "7.7.7.7"},
         {ROW_NETMASK, "", false, ""},
@@ -128,20 +121,20 @@ TEST(TcpConfigRules, EditedRowsAreJoinedFromTheirPartsButTheDhcpAddressNever)
         {ROW_DHCP, "", true, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.row) + " " + c.analyser);
+        SCOPED_TRACE(std::to_string(c.row) + " " + c.analyser + (c.edited ? " edited" : ""));
         InfoVars info = analyserInfo();
         char* const fields[ADDRESS_ROWS] = {info.IP.address, info.IP.netmask, info.IP.gateway, info.IP.DHCPaddr};
         std::strcpy(fields[c.row], c.analyser);
-        const TcpConfigRead read = tcpConfigRead(info);
-        TcpConfigFields f = filledFrom(read);
-        f.octets[c.row] = {"7", "7", "7", "7"};
-        f.edited[c.row] = c.edited;
-        ASSERT_EQ(applyTcpConfigFields(f, read, info), "");
+        const TcpConfigFields filled = filledFrom(tcpConfigRead(info));
+        TcpConfigFields f = filled;
+        if (c.edited)
+            f.octets[c.row] = {"7", "7", "7", "7"};
+        ASSERT_EQ(applyTcpConfigFields(f, filled, info), "");
         EXPECT_STREQ(fields[c.row], c.sent);
     }
 }
 
-TEST(TcpConfigRules, ThePortIsRefusedOutside1To65535AfterTheTextsAreStored)
+TEST(TcpConfigRules, ThePortIsRefusedOutside1To65535AndARefusalStoresNothing)
 {
     const struct {
         const char* port;
@@ -153,23 +146,23 @@ TEST(TcpConfigRules, ThePortIsRefusedOutside1To65535AfterTheTextsAreStored)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.port);
         InfoVars info = analyserInfo();
-        const TcpConfigRead read = tcpConfigRead(info);
-        TcpConfigFields f = filledFrom(read);
+        const InfoVars before = info;
+        const TcpConfigFields filled = filledFrom(tcpConfigRead(info));
+        TcpConfigFields f = filled;
         f.modem = "ATH";
         f.octets[ROW_ADDRESS] = {"10", "1", "1", "1"};
         f.port = c.port;
         f.useDHCP = false;
-        const std::string refusal = applyTcpConfigFields(f, read, info);
-        EXPECT_STREQ(info.modemStr, "ATH");
-        EXPECT_STREQ(info.IP.address, "10.1.1.1");
+        const std::string refusal = applyTcpConfigFields(f, filled, info);
         if (c.stored) {
             EXPECT_EQ(refusal, "");
+            EXPECT_STREQ(info.modemStr, "ATH");
+            EXPECT_STREQ(info.IP.address, "10.1.1.1");
             EXPECT_EQ(info.IP.AOportNo, c.stored);
             EXPECT_EQ(info.IP.useDHCP, 0);
         } else {
             EXPECT_EQ(refusal, "'Port number' must be in the range [1-65535]");
-            EXPECT_EQ(info.IP.AOportNo, 5001);
-            EXPECT_EQ(info.IP.useDHCP, 2);  // read after the port: not reached
+            EXPECT_EQ(std::memcmp(&info, &before, sizeof info), 0) << "a refusal stores nothing";
         }
     }
 }
@@ -177,10 +170,10 @@ TEST(TcpConfigRules, ThePortIsRefusedOutside1To65535AfterTheTextsAreStored)
 TEST(TcpConfigRules, TheModemStringIsCutToItsFieldAndTheDhcpFlagKeepsItsByteUntilTheBoxChanges)
 {
     InfoVars info = analyserInfo();
-    const TcpConfigRead read = tcpConfigRead(info);
-    TcpConfigFields f = filledFrom(read);
+    const TcpConfigFields filled = filledFrom(tcpConfigRead(info));
+    TcpConfigFields f = filled;
     f.modem = std::string(29, 'a') + "bcd";
-    ASSERT_EQ(applyTcpConfigFields(f, read, info), "");
+    ASSERT_EQ(applyTcpConfigFields(f, filled, info), "");
     EXPECT_EQ(std::string(info.modemStr), std::string(29, 'a') + "b");
     EXPECT_EQ(info.IP.useDHCP, 2);
 
@@ -191,10 +184,10 @@ TEST(TcpConfigRules, TheModemStringIsCutToItsFieldAndTheDhcpFlagKeepsItsByteUnti
     } flags[] = {{2, true, 2}, {2, false, 0}, {0, true, 1}, {0, false, 0}, {255, true, 255}};
     for (const auto& c : flags) {
         info.IP.useDHCP = c.read;
-        const TcpConfigRead r = tcpConfigRead(info);
-        TcpConfigFields g = filledFrom(r);
+        const TcpConfigFields shown = filledFrom(tcpConfigRead(info));
+        TcpConfigFields g = shown;
         g.useDHCP = c.checked;
-        ASSERT_EQ(applyTcpConfigFields(g, r, info), "");
+        ASSERT_EQ(applyTcpConfigFields(g, shown, info), "");
         EXPECT_EQ(info.IP.useDHCP, c.sent) << int(c.read) << " " << c.checked;
     }
 }
