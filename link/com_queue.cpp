@@ -43,10 +43,13 @@ void drainInput(bool untilQuiet)
             waitMs = static_cast<int>(std::min(quietLeft, timeLeft));
         }
         try {
-            if (readLink(waitMs) > 0) {
+            const int n = readLink(waitMs);
+            if (n > 0) {
                 lastBytes = platform::tickMs();
                 continue;
             }
+            if (n < 0)
+                return;  // no link: nothing can still arrive
         } catch (...) {
             return;
         }
@@ -137,7 +140,9 @@ TcomIO::~TcomIO()
 {
     const bool head = comQueue.load(std::memory_order_acquire) == this;
     ProgressDisplay* display = progressDisplay.load();
-    if (head && showProgress && display)
+    // Also after a time-out in the queue: the bar this transaction showed
+    // would otherwise stay up until the window thread's next one ends.
+    if (showProgress && display)
         display->hideBar();
     // The ring belongs to the head: a waiter reading its flags would race the
     // owner's reads, and it resets no ring.

@@ -22,6 +22,10 @@ std::uint16_t rxCRC = 0;
 thread_local int frameError = 0;
 thread_local int lastACKstatus = 0;
 
+namespace {
+bool headSilent = false;
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // CRC-16/XMODEM
 
@@ -190,9 +194,11 @@ bool getFrameBegin(int expected)
 {
     currentCodec = &receiveCodec;
     frameError = 0;
+    headSilent = false;
     platform::sleepMs(4);
     skipInputControls();
     if (waitInput(linkTimings.frameHeadMs) != 0) {
+        headSilent = true;
         frameError |= getInputStatus();
         return false;
     }
@@ -208,6 +214,11 @@ bool getFrameBegin(int expected)
     dropInputPos();
     frameError |= getInputStatus();
     return accepted;
+}
+
+bool lastHeadSilent()
+{
+    return headSilent;
 }
 
 bool getFrameEnd()
@@ -333,12 +344,22 @@ void sendRequest(int code)
 
 bool readAck(int* status)
 {
+    return peekAck(status) == AckPeek::Status;
+}
+
+AckPeek peekAck(int* status)
+{
     currentCodec = &receiveCodec;
     lastACKstatus = ACK_NONE;
     pushInputPos();
     // A status line without digits leaves it here, and counts as no status.
     std::int32_t value = ACK_NONE;
-    const bool ok = receiveCodec.begin(ACK_STATUS_FRAME) && receiveCodec.intValue(value) && receiveCodec.end();
+    bool silent = false;
+    bool ok = false;
+    if (receiveCodec.begin(ACK_STATUS_FRAME))
+        ok = receiveCodec.intValue(value) && receiveCodec.end();
+    else
+        silent = lastHeadSilent();
     if (ok)
         lastACKstatus = value;
     else
@@ -346,7 +367,7 @@ bool readAck(int* status)
     dropInputPos();
     if (status)
         *status = lastACKstatus;
-    return ok;
+    return ok ? AckPeek::Status : silent ? AckPeek::Silent : AckPeek::Other;
 }
 
 void skipFrame()

@@ -66,6 +66,8 @@ bool putFrameBegin(int code);
 bool putFrameEnd();
 // expected 0 accepts any code. A head that is not accepted stays unread.
 bool getFrameBegin(int expected);
+// Whether the last getFrameBegin saw no byte in its whole wait.
+bool lastHeadSilent();
 bool getFrameEnd();
 
 // One line into buf (at most max characters); adds it to rxCRC and the ring
@@ -84,6 +86,11 @@ void sendRequest(int code);
 // Reads an ACKstatus frame when one is next; otherwise leaves the input as it
 // was. Stores the status (or ACK_NONE) in lastACKstatus and *status.
 bool readAck(int* status);
+// The same, telling what came instead of a status: something else (left
+// unread), or nothing at all within the head's wait. After silence no frame
+// of the exchange is coming; waiting for the next one would only hold the link.
+enum class AckPeek { Status, Other, Silent };
+AckPeek peekAck(int* status);
 // Discards the frame at the read position, damaged or not: up to its trailer
 // or to the head of the frame behind it, whichever comes first, and only what
 // has arrived.

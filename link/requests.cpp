@@ -48,7 +48,7 @@ bool getTransaction(int request, Decode decode)
     if (transaction.Wait(linkTimings.queueWaitMs))
         return false;
     sendRequest(request);
-    const bool ok = !readAck(nullptr) && decode();
+    const bool ok = peekAck(nullptr) == AckPeek::Other && decode();
     transaction.failed = !ok;
     return ok;
 }
@@ -66,10 +66,13 @@ bool groupWrite(int code, Encode encode, bool background = false)
     int s2 = ACK_NONE;
     // A damaged first status is passed over, or it would be read again as
     // the second while the real second is still on its way.
-    if (!readAck(&s1))
+    const AckPeek first = peekAck(&s1);
+    if (first == AckPeek::Other)
         skipFrame();
-    waitForReply(background ? linkTimings.backgroundSaveReplyMs : linkTimings.saveReplyMs);
-    readAck(&s2);
+    if (first != AckPeek::Silent) {
+        waitForReply(background ? linkTimings.backgroundSaveReplyMs : linkTimings.saveReplyMs);
+        readAck(&s2);
+    }
     const bool ok = s1 >= 0 && s2 >= 0;
     transaction.failed = !ok;
     return ok;
@@ -125,6 +128,9 @@ bool waitForReplyLong(int seconds)
                 break;
             if (waitForReply(static_cast<int>(left)))
                 return true;
+            // Minutes of waiting for an answer that cannot come any more.
+            if (linkGone())
+                return false;
         }
         progressStep(5);
         if (platform::tickMs() >= deadline)
@@ -393,7 +399,7 @@ bool readSyslogBlock(std::FILE* file, int& count)
     // Any road out but the block's end line is a failed exchange.
     transaction.failed = true;
     sendRequest(CMD_GET_SYSLOG);
-    if (readAck(nullptr))
+    if (peekAck(nullptr) != AckPeek::Other)
         return false;
     currentCodec = &receiveCodec;
     if (!receiveCodec.begin(CMD_SYSLOG))

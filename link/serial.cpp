@@ -92,9 +92,32 @@ void traceSent(const char* text)
     }
 }
 
+// One lost link shows its first socket error; what follows until the socket
+// is open again (further errors, reopens that fail) goes to the trace, and the
+// operation that met the loss reports its own failure.
+std::atomic<bool> lossShown{false};
+
 void reportSocketError(const platform::SocketError& error)
 {
-    selCon().Alert("%s\nTrying to reconnect...", error.what());
+    if (lossShown.exchange(true))
+        traceLink("%s\nTrying to reconnect...\n", error.what());
+    else
+        selCon().Alert("%s\nTrying to reconnect...", error.what());
+}
+
+// The head transaction's socket is gone (see TcomIO::socketLost).
+void noteSocketLost()
+{
+    if (TcomIO* head = comQueue.load(std::memory_order_acquire)) {
+        head->socketLost = true;
+        head->failed = true;
+    }
+}
+
+bool headLostSocket()
+{
+    const TcomIO* head = comQueue.load(std::memory_order_acquire);
+    return head && head->socketLost;
 }
 
 // Room for the next read at the write position: never up to the oldest saved
@@ -127,6 +150,9 @@ int readSerial(int room, int timeoutMs)
 int readTcp(int room, int timeoutMs)
 {
     platform::TcpClientSocket& socket = CS();
+    // No reply to what went out on the lost socket can come on a new one.
+    if (headLostSocket())
+        return 0;
     if (!socket.active())
         tcpOpenFor(linkTimings.tcpReopenMs);
     try {
@@ -138,6 +164,7 @@ int readTcp(int room, int timeoutMs)
         return socket.read(com.write, room, linkTimings.tcpReadMs);
     } catch (const platform::SocketError& error) {
         socket.close();
+        noteSocketLost();
         reportSocketError(error);
         return 0;
     } catch (...) {
@@ -179,6 +206,11 @@ platform::TcpClientSocket& CS()
 bool comHandleOpen()
 {
     return comPort != nullptr;
+}
+
+bool linkGone()
+{
+    return linkMode == 0 || (linkMode == 1 && !comPort) || (linkMode == 2 && headLostSocket());
 }
 
 void initOutputBuffer()
@@ -233,6 +265,9 @@ bool tcpOpenFor(std::int64_t ms, const std::function<bool()>& cancelled)
     const std::int64_t deadline = platform::tickMs() + ms;
     // An attempt that fails as the one before did shows no second box.
     int lastCode = 0;
+    // A reopen after a lost link shows nothing of its own: the loss has shown
+    // its box, and the operation that waited reports its failure.
+    const bool quiet = lossShown.load();
     for (;;) {
         // The whole reopen keeps to its time: no attempt may run past it.
         int attemptMs = socket.connectTimeoutMs;
@@ -241,17 +276,21 @@ bool tcpOpenFor(std::int64_t ms, const std::function<bool()>& cancelled)
             attemptMs = static_cast<int>(std::clamp<std::int64_t>(left, TCP_LAST_ATTEMPT_MS, attemptMs));
         }
         try {
-            socket.open(attemptMs, lastCode, cancelled);
+            socket.open(attemptMs, quiet ? platform::TcpClientSocket::QUIET_ALL : lastCode, cancelled);
         } catch (const platform::SocketError& error) {
-            if (error.code() == lastCode)
+            if (quiet || error.code() == lastCode)
                 traceLink("%s\n", error.what());
             lastCode = error.code();
             if (platform::tickMs() >= deadline && !(cancelled && cancelled())) {
-                selCon().Alert("%s\nFailed to connect!", error.what());
+                if (quiet)
+                    traceLink("%s\nFailed to connect!\n", error.what());
+                else
+                    selCon().Alert("%s\nFailed to connect!", error.what());
                 throw;
             }
         }
         if (socket.active()) {
+            lossShown.store(false);
             platform::sleepMs(100);
             return true;
         }
@@ -270,6 +309,7 @@ void openTcpLink(const std::function<bool()>& cancelled)
     }
     linkMode = 2;
     initInputBuffer(com);
+    lossShown.store(false);  // a connection the user asks for shows its failure
     tcpOpen(0, cancelled);
 }
 
@@ -281,6 +321,7 @@ int closeLink()
     }
     CS().close();
     linkMode = 0;
+    lossShown.store(false);
     return 0;
 }
 
@@ -356,6 +397,8 @@ int writeOutput(OutputBuffer& buffer)
             written = comPort->write(buffer.data, buffer.length, serialWriteMs(buffer.length));
     } else if (linkMode == 2) {
         platform::TcpClientSocket& socket = CS();
+        if (headLostSocket())
+            return 0;
         if (!socket.active())
             tcpOpenFor(linkTimings.tcpReopenMs);
         try {
@@ -363,6 +406,7 @@ int writeOutput(OutputBuffer& buffer)
                 written = socket.write(buffer.data, buffer.length, linkTimings.tcpWriteMs);
         } catch (const platform::SocketError& error) {
             socket.close();
+            noteSocketLost();
             reportSocketError(error);
             written = 0;
         } catch (...) {

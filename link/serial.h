@@ -34,6 +34,10 @@ platform::TcpClientSocket& CS();
 // True while a serial port is open.
 bool comHandleOpen();
 
+// Nothing can arrive for the head transaction any more: no link is open, or
+// its socket was lost during it.
+bool linkGone();
+
 void initOutputBuffer();
 int openComPort(std::uint8_t index, int baud);
 // A cancel (cancelled() true) ends a connect within a fraction of a second,

@@ -9,6 +9,11 @@ std::string linkName(const testing::TestParamInfo<LinkKind>& info)
     return info.param == LinkKind::Tcp ? "Tcp" : "Serial";
 }
 
+int headWaitMs(LinkKind kind)
+{
+    return linkTimings.frameHeadMs + (kind == LinkKind::Serial ? 10 * 16 : 0);
+}
+
 void PeerLink::open(LinkKind kind)
 {
     demoMode = 0;

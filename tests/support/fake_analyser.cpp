@@ -198,6 +198,11 @@ bool FakeAnalyser::vanished() const
     return now < backAtNs_.load();
 }
 
+std::chrono::steady_clock::time_point FakeAnalyser::backAt() const
+{
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(backAtNs_.load())));
+}
+
 // On the serving thread, after a reset: the port closes, and opens again once
 // the time away is over.
 void FakeAnalyser::handleVanish()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +61,8 @@ public:
     // a pty what it is sent meanwhile is lost. Callable from a responder.
     void vanishFor(int ms);
     bool vanished() const;
+    // When the last vanishFor ends: the port listens again within a poll (10 ms).
+    std::chrono::steady_clock::time_point backAt() const;
 
 private:
     void run();

@@ -157,11 +157,13 @@ TEST_F(TcpLink, SocketErrorOnReadIsReportedAndTheNextReadReopens)
     EXPECT_EQ(readLink(100), 0);
     EXPECT_FALSE(CS().active());
     EXPECT_EQ(linkMode, 2);
+    // One box: the link's own, with the error's text; the socket's error
+    // event is for failed connects.
     const auto texts = sink.texts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_TRUE(endsWith(texts[0], "\nTrying to reconnect...")) << texts[0];
-    ASSERT_EQ(errorCodes.size(), 1u);
-    EXPECT_EQ(errorCodes[0], ECONNRESET);
+    EXPECT_NE(texts[0].find("(" + std::to_string(ECONNRESET) + ")"), std::string::npos) << texts[0];
+    EXPECT_TRUE(errorCodes.empty());
 
     fake.setResponder([](const std::string&) { return STATUS; });
     EXPECT_EQ(readLink(0), 0);  // reopens; nothing was asked yet
