@@ -76,12 +76,17 @@ FakeAnalyser::FakeAnalyser(const Pty& pty) : ptyMaster_(pty.master())
     thread_ = std::thread([this] { run(); });
 }
 
-FakeAnalyser::~FakeAnalyser()
+void FakeAnalyser::stop()
 {
     stop_.store(true);
     wake();
     if (thread_.joinable())
         thread_.join();
+}
+
+FakeAnalyser::~FakeAnalyser()
+{
+    stop();
     const int client = clientFd_.exchange(-1);
     if (client >= 0)
         ::close(client);

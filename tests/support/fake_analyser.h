@@ -31,6 +31,10 @@ public:
 
     int port() const { return port_; }  // 0 on a pty
 
+    // Ends the serving thread; after it no responder runs. The destructor
+    // does it too.
+    void stop();
+
     void setResponder(Responder responder);
     void setReplyDelay(int ms);
     // Paces every output at this line speed (10 bits per byte); 0 sends at once.
