@@ -29,9 +29,9 @@ void drainInput(bool untilQuiet)
     std::int64_t lastBytes = start;
     for (int pass = 0; pass < DRAIN_MAX_PASSES; ++pass) {
         platform::sleepMs(1);
-        initInputBuffer(com);
+        initInputBuffer(linkState.com);
         // A closed socket is left closed here: reopening it would hold the link for up to 30 s.
-        if (linkMode == 2 && !CS().active())
+        if (linkState.linkMode == 2 && !CS().active())
             return;
         int waitMs = 0;
         if (untilQuiet) {
@@ -56,7 +56,7 @@ void drainInput(bool untilQuiet)
         if (!untilQuiet)
             return;
     }
-    initInputBuffer(com);
+    initInputBuffer(linkState.com);
 }
 
 }  // namespace
@@ -146,8 +146,8 @@ TcomIO::~TcomIO()
         display->hideBar();
     // The ring belongs to the head: a waiter reading its flags would race the
     // owner's reads, and it resets no ring.
-    if (head && com.flags != 0)
-        traceLink("COM-error=%x\n-->initInputBuffer(&com)\n", com.flags);
+    if (head && linkState.com.flags != 0)
+        traceLink("COM-error=%x\n-->initInputBuffer(&com)\n", linkState.com.flags);
     // Only the head touches the link, so the drain needs no lock; doing it
     // outside ComLock keeps a socket error's box from ever showing under it.
     if (head) {

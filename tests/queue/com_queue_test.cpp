@@ -118,18 +118,18 @@ TEST(ComQueue, RemoveUnlinksAnInnerTransactionAndIgnoresAStranger)
 
 TEST(ComQueue, TransactionEndsWithAnEmptyRing)
 {
-    initInputBuffer(com);
+    initInputBuffer(linkState.com);
     {
         TcomIO t(30);
         ASSERT_FALSE(t.Wait(10000));
         const char trailing[] = "\r\nleft over";
         for (const char* p = trailing; *p; ++p) {
-            *com.write = *p;
-            com.write = com.write == com.last ? com.buf : com.write + 1;
+            *linkState.com.write = *p;
+            linkState.com.write = linkState.com.write == linkState.com.last ? linkState.com.buf : linkState.com.write + 1;
         }
-        ASSERT_NE(com.read, com.write);
+        ASSERT_NE(linkState.com.read, linkState.com.write);
     }
-    EXPECT_EQ(com.read, com.write);
+    EXPECT_EQ(linkState.com.read, linkState.com.write);
 }
 
 TEST(ComQueue, OnlyWindowThreadTransactionsDriveTheProgressBar)

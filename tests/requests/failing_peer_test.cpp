@@ -79,7 +79,7 @@ TEST_P(VanishedAnalyser, SeesOnlyTheNewTransactionsFramesWhenItIsBack)
         wrote = false;
     }
     EXPECT_FALSE(wrote);
-    EXPECT_EQ(outputBuffer.length, 0);
+    EXPECT_EQ(linkState.outputBuffer.length, 0);
 
     peer->link().vanishFor(0);
     ReadingsRecord readings{};
@@ -114,7 +114,7 @@ TEST_P(DamagedFirstStatus, LeavesTheNextTransactionsStatusReadClean)
     LaserStatus status{};
     EXPECT_TRUE(getLaserStatus(status));
     EXPECT_TRUE(sendCommand(CMD_CLEAR_ERRLOG));
-    EXPECT_EQ(lastACKstatus, 0);
+    EXPECT_EQ(codecState.lastACKstatus, 0);
     EXPECT_EQ(peer->codes(), (std::vector<int>{CMD_GUARD, CMD_SAVE, CMD_GET_LASERSTATUS, CMD_CLEAR_ERRLOG}));
 }
 
@@ -168,7 +168,7 @@ TEST_P(WriteUnderFault, AppliesOnceOrNotAtAllAndTheReadAfterItSucceeds)
     EXPECT_EQ(writes, 1);
     const SettingsVars after = peer->state()->vars.settings;
     EXPECT_TRUE(sameFields(after, before) || sameFields(after, wanted));
-    EXPECT_EQ(outputBuffer.length, 0);
+    EXPECT_EQ(linkState.outputBuffer.length, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, WriteUnderFault,

@@ -21,9 +21,11 @@ std::string linkName(const testing::TestParamInfo<LinkKind>& info);
 // asks for.
 int headWaitMs(LinkKind kind);
 
-// Opens the link to a fresh peer; closes both at the end.
+// Opens the link to a fresh peer; closes both at the end. The link and the
+// codec start as at program start.
 class PeerLink {
 public:
+    PeerLink();
     void open(LinkKind kind);
     void close();
 

@@ -165,7 +165,7 @@ TEST_F(Outage, ALongCommandWhoseSocketIsLostEndsAtOnce)
 TEST(NoLink, EveryRequestFailsAtOnce)
 {
     closeLink();
-    ASSERT_EQ(linkMode, 0);
+    ASSERT_EQ(linkState.linkMode, 0);
     struct Case {
         const char* name;
         std::function<bool()> request;
@@ -204,7 +204,7 @@ const LateReplyCase lateReplies[] = {
      [](AnalyserPeer& p) {
          // The analyser refuses this one: a late accept read as its answer would hide that.
          p.setCommandStatus(-3);
-         return !sendCommand(CMD_CLEAR_ERRLOG) && lastACKstatus == -3;
+         return !sendCommand(CMD_CLEAR_ERRLOG) && codecState.lastACKstatus == -3;
      }},
     {"data", CMD_GET_SETTINGS,
      [](AnalyserPeer&) {

@@ -74,7 +74,7 @@ protected:
 TEST_F(TcpLink, OpensTheSocketAndSendsAFrameInOneWrite)
 {
     openTcpLink();
-    EXPECT_EQ(linkMode, 2);
+    EXPECT_EQ(linkState.linkMode, 2);
     EXPECT_TRUE(CS().active());
     ASSERT_TRUE(fake.waitForConnections(1, 2000));
 
@@ -156,7 +156,7 @@ TEST_F(TcpLink, SocketErrorOnReadIsReportedAndTheNextReadReopens)
 
     EXPECT_EQ(readLink(100), 0);
     EXPECT_FALSE(CS().active());
-    EXPECT_EQ(linkMode, 2);
+    EXPECT_EQ(linkState.linkMode, 2);
     // One box: the link's own, with the error's text; the socket's error
     // event is for failed connects.
     const auto texts = sink.texts();
@@ -183,13 +183,13 @@ TEST_F(TcpLink, SocketErrorOnWriteIsReportedAndTheNextWriteReopens)
 
     // The reset may only show on the second send of the closed connection.
     for (int i = 0; i < 3 && CS().active(); ++i) {
-        const int written = putOutput(outputBuffer, "ping\r\n", 0);
+        const int written = putOutput(linkState.outputBuffer, "ping\r\n", 0);
         EXPECT_EQ(written, CS().active() ? 6 : 0);
     }
     EXPECT_FALSE(CS().active());
     ASSERT_EQ(sink.texts().size(), 1u);
     EXPECT_TRUE(endsWith(sink.texts()[0], "\nTrying to reconnect..."));
-    EXPECT_EQ(outputBuffer.length, 0);
+    EXPECT_EQ(linkState.outputBuffer.length, 0);
 
     sendRequestFrame();
     EXPECT_TRUE(fake.waitForConnections(2, 2000));
@@ -235,7 +235,7 @@ TEST_F(TcpLink, RefusedOpenShowsFailedToConnectAndPassesTheErrorOn)
 {
     CS().port = closedPort();
     EXPECT_THROW(openTcpLink(), platform::SocketError);
-    EXPECT_EQ(linkMode, 2);
+    EXPECT_EQ(linkState.linkMode, 2);
     EXPECT_FALSE(CS().active());
     const auto texts = sink.texts();
     ASSERT_EQ(texts.size(), 1u);
@@ -283,7 +283,7 @@ TEST_F(TcpLink, CloseLinkClosesTheSocket)
 {
     openTcpLink();
     EXPECT_EQ(closeLink(), 0);
-    EXPECT_EQ(linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, 0);
     EXPECT_FALSE(CS().active());
     EXPECT_EQ(readLink(100), -1);
 }
