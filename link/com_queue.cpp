@@ -29,9 +29,9 @@ void drainInput(bool untilQuiet)
     std::int64_t lastBytes = start;
     for (int pass = 0; pass < DRAIN_MAX_PASSES; ++pass) {
         platform::sleepMs(1);
-        initInputBuffer(com);
+        initInputBuffer(linkState.com);
         // A closed socket is left closed here: reopening it would hold the link for up to 30 s.
-        if (linkMode == 2 && !CS().active())
+        if (linkState.linkMode == 2 && !CS().active())
             return;
         int waitMs = 0;
         if (untilQuiet) {
@@ -43,17 +43,20 @@ void drainInput(bool untilQuiet)
             waitMs = static_cast<int>(std::min(quietLeft, timeLeft));
         }
         try {
-            if (readLink(waitMs) > 0) {
+            const int n = readLink(waitMs);
+            if (n > 0) {
                 lastBytes = platform::tickMs();
                 continue;
             }
+            if (n < 0)
+                return;  // no link: nothing can still arrive
         } catch (...) {
             return;
         }
         if (!untilQuiet)
             return;
     }
-    initInputBuffer(com);
+    initInputBuffer(linkState.com);
 }
 
 }  // namespace
@@ -137,12 +140,14 @@ TcomIO::~TcomIO()
 {
     const bool head = comQueue.load(std::memory_order_acquire) == this;
     ProgressDisplay* display = progressDisplay.load();
-    if (head && showProgress && display)
+    // Also after a time-out in the queue: the bar this transaction showed
+    // would otherwise stay up until the window thread's next one ends.
+    if (showProgress && display)
         display->hideBar();
     // The ring belongs to the head: a waiter reading its flags would race the
     // owner's reads, and it resets no ring.
-    if (head && com.flags != 0)
-        traceLink("COM-error=%x\n-->initInputBuffer(&com)\n", com.flags);
+    if (head && linkState.com.flags != 0)
+        traceLink("COM-error=%x\n-->initInputBuffer(&com)\n", linkState.com.flags);
     // Only the head touches the link, so the drain needs no lock; doing it
     // outside ComLock keeps a socket error's box from ever showing under it.
     if (head) {

@@ -23,6 +23,10 @@ public:
     // too): the drain then waits until the link has been quiet for a gap
     // between frames, so that no late reply reaches the next transaction.
     bool failed = false;
+    // Set by the link when this transaction's socket was lost: what it sent
+    // went out on a connection that is gone, so it reads and writes nothing
+    // more, and the next transaction reopens and sends on the new one.
+    bool socketLost = false;
 
 private:
     int exceptionsAtStart_;

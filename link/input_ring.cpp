@@ -6,15 +6,11 @@
 #include "link/com_queue.h"
 #include "link/serial.h"
 
-// Empty from the start, without waiting for any initialisation code to run.
-InputBuffer com{{}, com.buf + INPUT_RING_SIZE - 1, com.buf, com.buf, 0, {}, 0};
-int lastInputChar = 0;
-
 namespace {
 
 char* advance(char* p)
 {
-    return p == com.last ? com.buf : p + 1;
+    return p == linkState.com.last ? linkState.com.buf : p + 1;
 }
 
 }  // namespace
@@ -33,7 +29,7 @@ int flushInputBuffer()
 {
     int n;
     do {
-        initInputBuffer(com);
+        initInputBuffer(linkState.com);
         n = readLink(0);
     } while (n > 0);
     return n;
@@ -41,8 +37,8 @@ int flushInputBuffer()
 
 int waitInput(int ms)
 {
-    com.flags &= static_cast<std::uint8_t>(~INPUT_NO_DATA);
-    if (com.read != com.write)
+    linkState.com.flags &= static_cast<std::uint8_t>(~INPUT_NO_DATA);
+    if (linkState.com.read != linkState.com.write)
         return 0;
     return readLink(ms) > 0 ? 0 : 1;
 }
@@ -51,28 +47,28 @@ int getInputChar(int ms)
 {
     if (waitInput(ms) != 0)
         return -1;
-    const int c = static_cast<unsigned char>(*com.read);
-    com.read = advance(com.read);
-    lastInputChar = c;
+    const int c = static_cast<unsigned char>(*linkState.com.read);
+    linkState.com.read = advance(linkState.com.read);
+    linkState.lastInputChar = c;
     return c;
 }
 
 void ungetInputChar(int c)
 {
-    com.read = com.read == com.buf ? com.last : com.read - 1;
-    *com.read = static_cast<char>(c);
+    linkState.com.read = linkState.com.read == linkState.com.buf ? linkState.com.last : linkState.com.read - 1;
+    *linkState.com.read = static_cast<char>(c);
 }
 
 void backUpInput(int n)
 {
-    const long offset = ((com.read - com.buf - n) % INPUT_RING_SIZE + INPUT_RING_SIZE) % INPUT_RING_SIZE;
-    com.read = com.buf + offset;
+    const long offset = ((linkState.com.read - linkState.com.buf - n) % INPUT_RING_SIZE + INPUT_RING_SIZE) % INPUT_RING_SIZE;
+    linkState.com.read = linkState.com.buf + offset;
 }
 
 int readInputLine(char* buf, std::uint8_t max)
 {
     buf[0] = '\0';
-    const int prev = lastInputChar;
+    const int prev = linkState.lastInputChar;
     int c = getInputChar(inputCharWaitMs());
     if (c < 0)
         return -1;
@@ -159,39 +155,39 @@ int skipInputControls()
 
 int pushInputPos()
 {
-    if (com.savedCount >= INPUT_SAVED_MAX) {
-        com.flags |= INPUT_SAVED_FULL;
-        return com.flags;
+    if (linkState.com.savedCount >= INPUT_SAVED_MAX) {
+        linkState.com.flags |= INPUT_SAVED_FULL;
+        return linkState.com.flags;
     }
-    if (com.savedCount < 0)
-        com.savedCount = 0;
-    com.saved[com.savedCount++] = com.read;
+    if (linkState.com.savedCount < 0)
+        linkState.com.savedCount = 0;
+    linkState.com.saved[linkState.com.savedCount++] = linkState.com.read;
     return 0;
 }
 
 int restoreInputPos()
 {
-    if (com.savedCount <= 0) {
-        com.flags |= INPUT_NO_SAVED_POS;
-        return com.flags;
+    if (linkState.com.savedCount <= 0) {
+        linkState.com.flags |= INPUT_NO_SAVED_POS;
+        return linkState.com.flags;
     }
-    com.read = com.saved[com.savedCount - 1];
+    linkState.com.read = linkState.com.saved[linkState.com.savedCount - 1];
     return 0;
 }
 
 int dropInputPos()
 {
-    if (com.savedCount < 0)
-        com.savedCount = 0;
-    if (com.savedCount == 0) {
-        com.flags |= INPUT_NO_SAVED_POS;
-        return com.flags;
+    if (linkState.com.savedCount < 0)
+        linkState.com.savedCount = 0;
+    if (linkState.com.savedCount == 0) {
+        linkState.com.flags |= INPUT_NO_SAVED_POS;
+        return linkState.com.flags;
     }
-    --com.savedCount;
+    --linkState.com.savedCount;
     return 0;
 }
 
 std::uint8_t getInputStatus()
 {
-    return com.flags;
+    return linkState.com.flags;
 }

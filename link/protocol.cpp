@@ -16,11 +16,20 @@
 #include "link/timings.h"
 #include "platform/clock.h"
 
-char lineBuf[LINE_BUF_SIZE];
-std::uint16_t txCRC = 0;
-std::uint16_t rxCRC = 0;
-thread_local int frameError = 0;
-thread_local int lastACKstatus = 0;
+constinit CodecState codecState;
+thread_local int CodecState::frameError = 0;
+thread_local int CodecState::lastACKstatus = 0;
+
+void CodecState::reset()
+{
+    currentCodec = &sendCodec;
+    lineBuf[0] = '\0';
+    txCRC = 0;
+    rxCRC = 0;
+    headSilent = false;
+    frameError = 0;
+    lastACKstatus = 0;
+}
 
 // ---------------------------------------------------------------------------
 // CRC-16/XMODEM
@@ -109,37 +118,37 @@ namespace {
 
 bool putValueLine()
 {
-    putLine(lineBuf);
+    putLine(codecState.lineBuf);
     return true;
 }
 
 bool putByte(byte& value)
 {
-    std::snprintf(lineBuf, sizeof lineBuf, "%d", static_cast<int>(value));
+    std::snprintf(codecState.lineBuf, sizeof codecState.lineBuf, "%d", static_cast<int>(value));
     return putValueLine();
 }
 
 bool putInt(std::int32_t& value)
 {
-    std::snprintf(lineBuf, sizeof lineBuf, "%d", static_cast<int>(value));
+    std::snprintf(codecState.lineBuf, sizeof codecState.lineBuf, "%d", static_cast<int>(value));
     return putValueLine();
 }
 
 bool putUnsigned(std::uint32_t& value)
 {
-    std::snprintf(lineBuf, sizeof lineBuf, "%u", static_cast<unsigned>(value));
+    std::snprintf(codecState.lineBuf, sizeof codecState.lineBuf, "%u", static_cast<unsigned>(value));
     return putValueLine();
 }
 
 bool putHex(std::uint32_t& value)
 {
-    std::snprintf(lineBuf, sizeof lineBuf, "%x", static_cast<unsigned>(value));
+    std::snprintf(codecState.lineBuf, sizeof codecState.lineBuf, "%x", static_cast<unsigned>(value));
     return putValueLine();
 }
 
 bool putFloat(float& value)
 {
-    formatFloat(lineBuf, sizeof lineBuf, value);
+    formatFloat(codecState.lineBuf, sizeof codecState.lineBuf, value);
     return putValueLine();
 }
 
@@ -147,8 +156,8 @@ bool putString(char* text, int max)
 {
     const std::size_t limit = static_cast<std::size_t>(std::clamp(max, 0, LINE_BUF_SIZE - 1));
     const std::size_t length = strnlen(text, limit);
-    std::memcpy(lineBuf, text, length);
-    lineBuf[length] = '\0';
+    std::memcpy(codecState.lineBuf, text, length);
+    codecState.lineBuf[length] = '\0';
     return putValueLine();
 }
 
@@ -156,19 +165,19 @@ bool putString(char* text, int max)
 
 bool putFrameBegin(int code)
 {
-    currentCodec = &sendCodec;
+    codecState.currentCodec = &sendCodec;
     outputFrameBegin();
     putLine(FRAME_HEAD);
-    txCRC = 0;
-    std::snprintf(lineBuf, sizeof lineBuf, "%d", code);
-    putLine(lineBuf);
+    codecState.txCRC = 0;
+    std::snprintf(codecState.lineBuf, sizeof codecState.lineBuf, "%d", code);
+    putLine(codecState.lineBuf);
     return true;
 }
 
 bool putFrameEnd()
 {
-    std::snprintf(lineBuf, sizeof lineBuf, "%04x%s", static_cast<unsigned>(txCRC), FRAME_END);
-    putLine(lineBuf);
+    std::snprintf(codecState.lineBuf, sizeof codecState.lineBuf, "%04x%s", static_cast<unsigned>(codecState.txCRC), FRAME_END);
+    putLine(codecState.lineBuf);
     outputFrameEnd();
     flushOutput();
     return true;
@@ -181,63 +190,70 @@ bool getLine(char* buf, int max)
 {
     const int n = readInputLine(buf, static_cast<std::uint8_t>(std::clamp(max, 0, 255)));
     if (buf[0] != '\0')
-        rxCRC = crcText(rxCRC, buf);
-    frameError |= getInputStatus();
+        codecState.rxCRC = crcText(codecState.rxCRC, buf);
+    codecState.frameError |= getInputStatus();
     return n >= 0;
 }
 
 bool getFrameBegin(int expected)
 {
-    currentCodec = &receiveCodec;
-    frameError = 0;
+    codecState.currentCodec = &receiveCodec;
+    codecState.frameError = 0;
+    codecState.headSilent = false;
     platform::sleepMs(4);
     skipInputControls();
     if (waitInput(linkTimings.frameHeadMs) != 0) {
-        frameError |= getInputStatus();
+        codecState.headSilent = true;
+        codecState.frameError |= getInputStatus();
         return false;
     }
     pushInputPos();
-    rxCRC = 0;
+    codecState.rxCRC = 0;
     bool accepted = false;
-    if (expectInputToken(FRAME_HEAD) && getLine(lineBuf, LINE_BUF_SIZE - 1)) {
-        const std::int32_t code = parseInt32(lineBuf);
+    if (expectInputToken(FRAME_HEAD) && getLine(codecState.lineBuf, LINE_BUF_SIZE - 1)) {
+        const std::int32_t code = parseInt32(codecState.lineBuf);
         accepted = expected == 0 || code == expected;
     }
     if (!accepted)
         restoreInputPos();
     dropInputPos();
-    frameError |= getInputStatus();
+    codecState.frameError |= getInputStatus();
     return accepted;
+}
+
+bool lastHeadSilent()
+{
+    return codecState.headSilent;
 }
 
 bool getFrameEnd()
 {
     // The trailer is read past the checksum: it is not part of it.
-    const int n = readInputLine(lineBuf, 4);
+    const int n = readInputLine(codecState.lineBuf, 4);
     if (n != 4)
-        frameError |= FRAME_ERROR_TRAILER;
-    if (n != 4 || std::strcmp(lineBuf, FRAME_END) != 0) {
+        codecState.frameError |= FRAME_ERROR_TRAILER;
+    if (n != 4 || std::strcmp(codecState.lineBuf, FRAME_END) != 0) {
         // Reading on after a short line would eat into whatever follows.
         if (n == 4)
-            readInputLine(lineBuf + 4, 4);
+            readInputLine(codecState.lineBuf + 4, 4);
         std::int32_t received = 0;
-        switch (parseTrailer(lineBuf, &received)) {
+        switch (parseTrailer(codecState.lineBuf, &received)) {
         case 0:
-            frameError |= FRAME_ERROR_TRAILER;
+            codecState.frameError |= FRAME_ERROR_TRAILER;
             break;
         case 1:
             break;
         case 2:
-            frameError |= FRAME_ERROR_CHECKSUM;
+            codecState.frameError |= FRAME_ERROR_CHECKSUM;
             break;
         default:
-            if (received != static_cast<std::int32_t>(rxCRC))
-                frameError |= FRAME_ERROR_CHECKSUM;
+            if (received != static_cast<std::int32_t>(codecState.rxCRC))
+                codecState.frameError |= FRAME_ERROR_CHECKSUM;
             break;
         }
     }
-    frameError |= getInputStatus();
-    return frameError == 0;
+    codecState.frameError |= getInputStatus();
+    return codecState.frameError == 0;
 }
 
 namespace {
@@ -245,15 +261,15 @@ namespace {
 // The next field line into lineBuf; false when it did not end in time.
 bool getValueLine()
 {
-    return getLine(lineBuf, LINE_BUF_SIZE - 1);
+    return getLine(codecState.lineBuf, LINE_BUF_SIZE - 1);
 }
 
 bool getByte(byte& value)
 {
     if (!getValueLine())
         return false;
-    if (lineBuf[0] != '\0')
-        value = static_cast<byte>(static_cast<std::uint32_t>(parseInt32(lineBuf)) & 0xFFu);
+    if (codecState.lineBuf[0] != '\0')
+        value = static_cast<byte>(static_cast<std::uint32_t>(parseInt32(codecState.lineBuf)) & 0xFFu);
     return true;
 }
 
@@ -261,8 +277,8 @@ bool getInt(std::int32_t& value)
 {
     if (!getValueLine())
         return false;
-    if (lineBuf[0] != '\0')
-        value = parseInt32(lineBuf);
+    if (codecState.lineBuf[0] != '\0')
+        value = parseInt32(codecState.lineBuf);
     return true;
 }
 
@@ -270,8 +286,8 @@ bool getUnsigned(std::uint32_t& value)
 {
     if (!getValueLine())
         return false;
-    if (lineBuf[0] != '\0')
-        value = parseDecimal(lineBuf);
+    if (codecState.lineBuf[0] != '\0')
+        value = parseDecimal(codecState.lineBuf);
     return true;
 }
 
@@ -279,8 +295,8 @@ bool getHex(std::uint32_t& value)
 {
     if (!getValueLine())
         return false;
-    if (lineBuf[0] != '\0')
-        value = parseHex(lineBuf);
+    if (codecState.lineBuf[0] != '\0')
+        value = parseHex(codecState.lineBuf);
     return true;
 }
 
@@ -288,8 +304,8 @@ bool getFloat(float& value)
 {
     if (!getValueLine())
         return false;
-    if (lineBuf[0] != '\0')
-        value = parseFloatText(lineBuf);
+    if (codecState.lineBuf[0] != '\0')
+        value = parseFloatText(codecState.lineBuf);
     if (belowResolution(value))
         value = 0.0f;
     return true;
@@ -299,9 +315,9 @@ bool getString(char* text, int max)
 {
     if (!getValueLine())
         return false;
-    if (lineBuf[0] != '\0') {
-        const std::size_t length = strnlen(lineBuf, static_cast<std::size_t>(std::max(max, 0)));
-        std::memcpy(text, lineBuf, length);
+    if (codecState.lineBuf[0] != '\0') {
+        const std::size_t length = strnlen(codecState.lineBuf, static_cast<std::size_t>(std::max(max, 0)));
+        std::memcpy(text, codecState.lineBuf, length);
         text[length] = '\0';
     }
     return true;
@@ -319,34 +335,43 @@ const FrameCodec receiveCodec = {
     getInt,        getUnsigned, getHex,  getFloat, getString,   getUnsigned,
 };
 
-const FrameCodec* currentCodec = &sendCodec;
 
 // ---------------------------------------------------------------------------
 // Requests and status frames
 
 void sendRequest(int code)
 {
-    currentCodec = &sendCodec;
+    codecState.currentCodec = &sendCodec;
     sendCodec.begin(code);
     sendCodec.end();
 }
 
 bool readAck(int* status)
 {
-    currentCodec = &receiveCodec;
-    lastACKstatus = ACK_NONE;
+    return peekAck(status) == AckPeek::Status;
+}
+
+AckPeek peekAck(int* status)
+{
+    codecState.currentCodec = &receiveCodec;
+    codecState.lastACKstatus = ACK_NONE;
     pushInputPos();
     // A status line without digits leaves it here, and counts as no status.
     std::int32_t value = ACK_NONE;
-    const bool ok = receiveCodec.begin(ACK_STATUS_FRAME) && receiveCodec.intValue(value) && receiveCodec.end();
+    bool silent = false;
+    bool ok = false;
+    if (receiveCodec.begin(ACK_STATUS_FRAME))
+        ok = receiveCodec.intValue(value) && receiveCodec.end();
+    else
+        silent = lastHeadSilent();
     if (ok)
-        lastACKstatus = value;
+        codecState.lastACKstatus = value;
     else
         restoreInputPos();  // what came instead stays for the caller
     dropInputPos();
     if (status)
-        *status = lastACKstatus;
-    return ok;
+        *status = codecState.lastACKstatus;
+    return ok ? AckPeek::Status : silent ? AckPeek::Silent : AckPeek::Other;
 }
 
 void skipFrame()
@@ -380,7 +405,7 @@ void skipFrame()
 
 bool xferGasline(GaslineVars& g)
 {
-    const FrameCodec& c = *currentCodec;
+    const FrameCodec& c = *codecState.currentCodec;
     if (!(c.intValue(g.lineNr) && c.byteValue(g.gasType) && c.byteValue(g.gasUnit) &&
           c.stringValue(g.concFmt, 16) && c.floatValue(g.gasAlarm1) && c.floatValue(g.gasAt4mA) &&
           c.floatValue(g.gasAt20mA) && c.byteValue(g.minLinePos) && c.byteValue(g.maxLinePos) &&
@@ -396,7 +421,7 @@ bool xferGasline(GaslineVars& g)
 
 bool xferGuard(GuardVars& g)
 {
-    const FrameCodec& c = *currentCodec;
+    const FrameCodec& c = *codecState.currentCodec;
     return c.floatValue(g.minLaserTemp) && c.floatValue(g.maxLaserTemp) && c.floatValue(g.minBoxTemp) &&
            c.floatValue(g.maxBoxTemp) && c.floatValue(g.minSupplyVolt) && c.byteValue(g.maxLaserDC) &&
            c.floatValue(g.maxPeltPump) && c.byteValue(g.minDirect) && c.floatValue(g.minTransmission) &&
@@ -406,7 +431,7 @@ bool xferGuard(GuardVars& g)
 
 bool xferConfig(ConfigVars& g)
 {
-    const FrameCodec& c = *currentCodec;
+    const FrameCodec& c = *codecState.currentCodec;
     return c.floatValue(g.measureLength) && c.floatValue(g.flangeLength) && c.floatValue(g.flangeTemp) &&
            c.floatValue(g.rtLength) && c.floatValue(g.RUtempOffset) && c.floatValue(g.TUtempOffset) &&
            c.floatValue(g.airPressOffset) && c.floatValue(g.directRefLevel) && c.floatValue(g.spanCheckLevel) &&
@@ -423,14 +448,14 @@ bool xferConfig(ConfigVars& g)
 // The port travels between the net mask and the gateway.
 bool xferIpInfo(IPVars& ip)
 {
-    const FrameCodec& c = *currentCodec;
+    const FrameCodec& c = *codecState.currentCodec;
     return c.stringValue(ip.address, 16) && c.stringValue(ip.netmask, 16) && c.intValue(ip.AOportNo) &&
            c.stringValue(ip.gateway, 16) && c.stringValue(ip.DHCPaddr, 16) && c.byteValue(ip.useDHCP);
 }
 
 bool xferInfo(InfoVars& info)
 {
-    const FrameCodec& c = *currentCodec;
+    const FrameCodec& c = *codecState.currentCodec;
     if (!c.ulongValue(info.instSerNo))
         return false;
     // The link trace must never hold the password.
@@ -444,7 +469,7 @@ bool xferInfo(InfoVars& info)
 
 bool xferModulation(ModulationVars& m)
 {
-    const FrameCodec& c = *currentCodec;
+    const FrameCodec& c = *codecState.currentCodec;
     return c.floatValue(m.amplitude) && c.floatValue(m.phase) && c.intValue(m.cos0offset) &&
            c.intValue(m.sin0offset) && c.floatValue(m.StepPerVcos) && c.floatValue(m.StepPerVsin) &&
            c.floatValue(m.V0offset);
@@ -452,7 +477,7 @@ bool xferModulation(ModulationVars& m)
 
 bool xferSettings(SettingsVars& s)
 {
-    const FrameCodec& c = *currentCodec;
+    const FrameCodec& c = *codecState.currentCodec;
     return c.byteValue(s.laserDC) && c.byteValue(s.reductionDC) && c.byteValue(s.darkDC) &&
            c.intValue(s.rampSlope) && c.byteValue(s.rampStep) && c.uintValue(s.darkDelay) &&
            c.uintValue(s.rampDelay) && xferModulation(s.modulation) && c.byteValue(s.servoNormal) &&
@@ -471,7 +496,7 @@ bool xferSettings(SettingsVars& s)
 // Per-line results first, line after line; rawCount after the spectral temperatures.
 bool xferReadings(ReadingsRecord& r)
 {
-    const FrameCodec& c = *currentCodec;
+    const FrameCodec& c = *codecState.currentCodec;
     for (int i = 0; i < MAX_GAS_LINES; ++i)
         if (!(c.floatValue(r.peakSignal[i]) && c.floatValue(r.linePosition[i]) &&
               c.floatValue(r.gasConcInst[i]) && c.floatValue(r.gasConcAvg[i]) && c.floatValue(r.gasConcVar[i]) &&
@@ -490,7 +515,7 @@ bool xferReadings(ReadingsRecord& r)
 // The points' spare float does not travel.
 bool xferSpectrum(SpectrumPoint spectrum[SPECTRUM_POINTS])
 {
-    const FrameCodec& c = *currentCodec;
+    const FrameCodec& c = *codecState.currentCodec;
     for (int i = 0; i < SPECTRUM_POINTS; ++i) {
         SpectrumPoint& p = spectrum[i];
         if (!(c.longValue(p.direct) && c.floatValue(p.harm1F) && c.floatValue(p.harm2F) && c.floatValue(p.harm) &&
@@ -502,7 +527,7 @@ bool xferSpectrum(SpectrumPoint spectrum[SPECTRUM_POINTS])
 
 bool xferErrorLog(ErrorLogRecord& log)
 {
-    const FrameCodec& c = *currentCodec;
+    const FrameCodec& c = *codecState.currentCodec;
     for (int i = 0; i < ERROR_KINDS; ++i)
         if (!(c.byteValue(log.errorFlags[i]) && c.timeValue(log.onTime[i]) && c.timeValue(log.offTime[i])))
             return false;
@@ -511,7 +536,7 @@ bool xferErrorLog(ErrorLogRecord& log)
 
 bool xferCalibration(CalibrationRequest& request)
 {
-    const FrameCodec& c = *currentCodec;
+    const FrameCodec& c = *codecState.currentCodec;
     if (!c.byteValue(request.global))
         return false;
     for (int i = 0; i < MAX_GAS_LINES; ++i)
@@ -522,7 +547,7 @@ bool xferCalibration(CalibrationRequest& request)
 
 bool xferBackground(SpectrumPoint spectrum[SPECTRUM_POINTS])
 {
-    const FrameCodec& c = *currentCodec;
+    const FrameCodec& c = *codecState.currentCodec;
     for (int i = 0; i < SPECTRUM_POINTS; ++i)
         if (!c.floatValue(spectrum[i].backgr))
             return false;
@@ -531,7 +556,7 @@ bool xferBackground(SpectrumPoint spectrum[SPECTRUM_POINTS])
 
 bool xferInputsOutputs(InputsOutputs& io)
 {
-    const FrameCodec& c = *currentCodec;
+    const FrameCodec& c = *codecState.currentCodec;
     if (!c.intValue(io.cmd))
         return false;
     for (std::int32_t& value : io.intData)
@@ -545,7 +570,7 @@ bool xferInputsOutputs(InputsOutputs& io)
 
 bool xferMeasureMode(MeasureModeRecord& mode)
 {
-    const FrameCodec& c = *currentCodec;
+    const FrameCodec& c = *codecState.currentCodec;
     for (float& value : mode.params)
         if (!c.floatValue(value))
             return false;
@@ -564,7 +589,7 @@ namespace {
 template <class Body>
 bool runFrame(const FrameCodec& codec, int code, Body body)
 {
-    currentCodec = &codec;
+    codecState.currentCodec = &codec;
     return codec.begin(code) && body() && codec.end();
 }
 

@@ -48,15 +48,25 @@ struct FrameCodec {
 
 extern const FrameCodec sendCodec;
 extern const FrameCodec receiveCodec;
-extern const FrameCodec* currentCodec;
 
-extern char lineBuf[LINE_BUF_SIZE];
-extern std::uint16_t txCRC;  // putLine adds every sent line to it
-extern std::uint16_t rxCRC;
-// Per thread: the window thread reads the outcome of its own last exchange,
-// not one the readings thread has made since.
-extern thread_local int frameError;
-extern thread_local int lastACKstatus;
+// The codec's state, in one record with one reset.
+struct CodecState {
+    const FrameCodec* currentCodec = &sendCodec;
+    char lineBuf[LINE_BUF_SIZE]{};  // the one scratch line of both directions
+    std::uint16_t txCRC = 0;        // putLine adds every sent line to it
+    std::uint16_t rxCRC = 0;
+    bool headSilent = false;  // the last receiving begin saw no byte in its whole wait
+    // Per thread: the window thread reads the outcome of its own last exchange,
+    // not one the readings thread has made since.
+    static thread_local int frameError;
+    static thread_local int lastACKstatus;
+
+    // Back to the state at program start (the outcome of the calling thread's
+    // last exchange included).
+    void reset();
+};
+
+extern constinit CodecState codecState;
 
 // CRC-16/XMODEM continued from start over count bytes.
 std::uint16_t crc16(const void* data, std::size_t count, std::uint16_t start);
@@ -66,6 +76,8 @@ bool putFrameBegin(int code);
 bool putFrameEnd();
 // expected 0 accepts any code. A head that is not accepted stays unread.
 bool getFrameBegin(int expected);
+// Whether the last getFrameBegin saw no byte in its whole wait.
+bool lastHeadSilent();
 bool getFrameEnd();
 
 // One line into buf (at most max characters); adds it to rxCRC and the ring
@@ -84,6 +96,11 @@ void sendRequest(int code);
 // Reads an ACKstatus frame when one is next; otherwise leaves the input as it
 // was. Stores the status (or ACK_NONE) in lastACKstatus and *status.
 bool readAck(int* status);
+// The same, telling what came instead of a status: something else (left
+// unread), or nothing at all within the head's wait. After silence no frame
+// of the exchange is coming; waiting for the next one would only hold the link.
+enum class AckPeek { Status, Other, Silent };
+AckPeek peekAck(int* status);
 // Discards the frame at the read position, damaged or not: up to its trailer
 // or to the head of the frame behind it, whichever comes first, and only what
 // has arrived.

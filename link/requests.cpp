@@ -12,11 +12,6 @@
 #include "link/timings.h"
 #include "platform/clock.h"
 
-std::uint8_t demoMode = 0;
-std::string demoSettingsFile;
-std::string demoReadingsFile;
-ReadingsRecord backgroundRecord{};
-int comBaudIndex = 0;
 const int comRates[COM_RATE_COUNT] = {9600, 57600, 19200, 38400, 28800, 48000, 115200};
 
 namespace {
@@ -48,7 +43,7 @@ bool getTransaction(int request, Decode decode)
     if (transaction.Wait(linkTimings.queueWaitMs))
         return false;
     sendRequest(request);
-    const bool ok = !readAck(nullptr) && decode();
+    const bool ok = peekAck(nullptr) == AckPeek::Other && decode();
     transaction.failed = !ok;
     return ok;
 }
@@ -66,10 +61,13 @@ bool groupWrite(int code, Encode encode, bool background = false)
     int s2 = ACK_NONE;
     // A damaged first status is passed over, or it would be read again as
     // the second while the real second is still on its way.
-    if (!readAck(&s1))
+    const AckPeek first = peekAck(&s1);
+    if (first == AckPeek::Other)
         skipFrame();
-    waitForReply(background ? linkTimings.backgroundSaveReplyMs : linkTimings.saveReplyMs);
-    readAck(&s2);
+    if (first != AckPeek::Silent) {
+        waitForReply(background ? linkTimings.backgroundSaveReplyMs : linkTimings.saveReplyMs);
+        readAck(&s2);
+    }
     const bool ok = s1 >= 0 && s2 >= 0;
     transaction.failed = !ok;
     return ok;
@@ -94,7 +92,7 @@ bool commandTransaction(int code, Send send, int longWaitSeconds = 0)
 
 bool sendIntFrame(int code, int value)
 {
-    currentCodec = &sendCodec;
+    codecState.currentCodec = &sendCodec;
     std::int32_t v = value;
     return sendCodec.begin(code) && sendCodec.intValue(v) && sendCodec.end();
 }
@@ -125,6 +123,9 @@ bool waitForReplyLong(int seconds)
                 break;
             if (waitForReply(static_cast<int>(left)))
                 return true;
+            // Minutes of waiting for an answer that cannot come any more.
+            if (linkGone())
+                return false;
         }
         progressStep(5);
         if (platform::tickMs() >= deadline)
@@ -135,30 +136,30 @@ bool waitForReplyLong(int seconds)
 
 int lastComError()
 {
-    if (frameError != 0)
-        return frameError;
-    if (lastACKstatus < 0)
-        return lastACKstatus;
+    if (codecState.frameError != 0)
+        return codecState.frameError;
+    if (codecState.lastACKstatus < 0)
+        return codecState.lastACKstatus;
     return 0;
 }
 
 bool sendCommand(int code)
 {
-    if (demoMode)
+    if (linkState.demoMode)
         return true;
     return commandTransaction(code, [&] { sendRequest(code); });
 }
 
 bool getSettings(SettingsVars& settings)
 {
-    if (demoMode)
-        return demoGetSettings(demoSettingsFile, settings);
+    if (linkState.demoMode)
+        return demoGetSettings(linkState.demoSettingsFile, settings);
     return getTransaction(CMD_GET_SETTINGS, [&] { return xferSettingsFrame(receiveCodec, settings); });
 }
 
 bool putSettings(const SettingsVars& settings)
 {
-    if (demoMode)
+    if (linkState.demoMode)
         return true;
     SettingsVars copy = settings;
     return groupWrite(CMD_SETTINGS, [&] { xferSettingsFrame(sendCodec, copy); });
@@ -166,14 +167,14 @@ bool putSettings(const SettingsVars& settings)
 
 bool getGuard(GuardVars& guard)
 {
-    if (demoMode)
-        return demoGetGuard(demoSettingsFile, guard);
+    if (linkState.demoMode)
+        return demoGetGuard(linkState.demoSettingsFile, guard);
     return getTransaction(CMD_GET_GUARD, [&] { return xferGuardFrame(receiveCodec, guard); });
 }
 
 bool putGuard(const GuardVars& guard)
 {
-    if (demoMode)
+    if (linkState.demoMode)
         return true;
     GuardVars copy = guard;
     return groupWrite(CMD_GUARD, [&] { xferGuardFrame(sendCodec, copy); });
@@ -181,8 +182,8 @@ bool putGuard(const GuardVars& guard)
 
 bool getGasline(GaslineVars& gasline)
 {
-    if (demoMode)
-        return demoGetGasline(demoSettingsFile, gasline);
+    if (linkState.demoMode)
+        return demoGetGasline(linkState.demoSettingsFile, gasline);
     if (gasline.lineNr < 0 || gasline.lineNr > 2)
         return false;
     const int request = CMD_GET_GASLINE0 + 2 * gasline.lineNr;
@@ -191,7 +192,7 @@ bool getGasline(GaslineVars& gasline)
 
 bool putGasline(const GaslineVars& gasline)
 {
-    if (demoMode)
+    if (linkState.demoMode)
         return true;
     if (gasline.lineNr < 0 || gasline.lineNr > 2 || unsafeFieldText(gasline.concFmt))
         return false;
@@ -202,14 +203,14 @@ bool putGasline(const GaslineVars& gasline)
 
 bool getConfig(ConfigVars& config)
 {
-    if (demoMode)
-        return demoGetConfig(demoSettingsFile, config);
+    if (linkState.demoMode)
+        return demoGetConfig(linkState.demoSettingsFile, config);
     return getTransaction(CMD_GET_CONFIG, [&] { return xferConfigFrame(receiveCodec, config); });
 }
 
 bool putConfig(const ConfigVars& config)
 {
-    if (demoMode)
+    if (linkState.demoMode)
         return true;
     ConfigVars copy = config;
     return groupWrite(CMD_CONFIG, [&] { xferConfigFrame(sendCodec, copy); });
@@ -217,8 +218,8 @@ bool putConfig(const ConfigVars& config)
 
 bool getInfo(InfoVars& info)
 {
-    if (demoMode)
-        return demoGetInfo(demoSettingsFile, info);
+    if (linkState.demoMode)
+        return demoGetInfo(linkState.demoSettingsFile, info);
     return getTransaction(CMD_GET_INFO, [&] {
         // An empty text line must give an empty text; the caller's record only
         // changes when the whole frame was good.
@@ -235,7 +236,7 @@ bool getInfo(InfoVars& info)
 
 bool putInfo(const InfoVars& info)
 {
-    if (demoMode)
+    if (linkState.demoMode)
         return true;
     if (unsafeInfoTexts(info))
         return false;
@@ -245,8 +246,8 @@ bool putInfo(const InfoVars& info)
 
 bool getReadings(ReadingsRecord& readings)
 {
-    if (demoMode)
-        return demoGetReadings(demoReadingsFile, readings);
+    if (linkState.demoMode)
+        return demoGetReadings(linkState.demoReadingsFile, readings);
     return getTransaction(CMD_GET_READINGS, [&] {
         // Decoded into a copy so that a failed read never mixes two readings.
         ReadingsRecord copy = readings;
@@ -259,8 +260,8 @@ bool getReadings(ReadingsRecord& readings)
 
 bool getReadingsSpectrum(ReadingsRecord& readings)
 {
-    if (demoMode)
-        return demoGetReadings(demoReadingsFile, readings);
+    if (linkState.demoMode)
+        return demoGetReadings(linkState.demoReadingsFile, readings);
     return getTransaction(CMD_GET_SPECTRUM, [&] {
         ReadingsRecord local{};
         if (!xferReadingsSpectrumFrame(receiveCodec, local))
@@ -272,14 +273,14 @@ bool getReadingsSpectrum(ReadingsRecord& readings)
 
 bool getErrorLog(ErrorLogRecord& log)
 {
-    if (demoMode)
+    if (linkState.demoMode)
         return true;
     return getTransaction(CMD_GET_ERRLOG, [&] { return xferErrorLogFrame(receiveCodec, log); });
 }
 
 bool setInstrumentTime(const std::uint32_t& time)
 {
-    if (demoMode)
+    if (linkState.demoMode)
         return true;
     std::uint32_t copy = time;
     return commandTransaction(CMD_TIME, [&] { xferTimeFrame(sendCodec, copy); });
@@ -287,7 +288,7 @@ bool setInstrumentTime(const std::uint32_t& time)
 
 bool getInstrumentTime(std::uint32_t& time)
 {
-    if (demoMode) {
+    if (linkState.demoMode) {
         time = DEMO_INSTRUMENT_TIME;
         return true;
     }
@@ -296,7 +297,7 @@ bool getInstrumentTime(std::uint32_t& time)
 
 bool putCalibration(const CalibrationRequest& request)
 {
-    if (demoMode)
+    if (linkState.demoMode)
         return true;
     CalibrationRequest copy = request;
     return commandTransaction(CMD_CALIBRATE, [&] { xferCalibrationFrame(sendCodec, copy); });
@@ -304,56 +305,56 @@ bool putCalibration(const CalibrationRequest& request)
 
 bool recordBackground()
 {
-    if (demoMode)
+    if (linkState.demoMode)
         return true;
     return commandTransaction(CMD_RECORD_BACKGR, [] { sendRequest(CMD_RECORD_BACKGR); }, 60);
 }
 
 bool getBackground(float backgr[SPECTRUM_POINTS])
 {
-    if (demoMode)
-        return demoGetBackground(demoReadingsFile, backgroundRecord, backgr);
+    if (linkState.demoMode)
+        return demoGetBackground(linkState.demoReadingsFile, linkState.backgroundRecord, backgr);
     const bool ok = getTransaction(CMD_GET_BACKGR,
-                                   [] { return xferBackgroundFrame(receiveCodec, backgroundRecord.spectrum); });
+                                   [] { return xferBackgroundFrame(receiveCodec, linkState.backgroundRecord.spectrum); });
     if (ok)
-        copyBackgroundOut(backgroundRecord, backgr);
+        copyBackgroundOut(linkState.backgroundRecord, backgr);
     return ok;
 }
 
 bool putBackground(const float backgr[SPECTRUM_POINTS])
 {
-    if (demoMode)
+    if (linkState.demoMode)
         return true;
     for (int i = 0; i < SPECTRUM_POINTS; ++i)
-        backgroundRecord.spectrum[i].backgr = backgr[i];
+        linkState.backgroundRecord.spectrum[i].backgr = backgr[i];
     return groupWrite(
-        CMD_BACKGR, [] { xferBackgroundFrame(sendCodec, backgroundRecord.spectrum); }, true);
+        CMD_BACKGR, [] { xferBackgroundFrame(sendCodec, linkState.backgroundRecord.spectrum); }, true);
 }
 
 bool rewindSyslog(int lines)
 {
-    if (demoMode)
+    if (linkState.demoMode)
         return true;
     return commandTransaction(CMD_REWIND_SYSLOG, [&] { sendIntFrame(CMD_REWIND_SYSLOG, lines); });
 }
 
 bool collectAdStatistics(int samples)
 {
-    if (demoMode)
+    if (linkState.demoMode)
         return true;
     return commandTransaction(CMD_AD_STATISTICS, [&] { sendIntFrame(CMD_AD_STATISTICS, samples); }, 60);
 }
 
 bool getInputsOutputs(InputsOutputs& io)
 {
-    if (demoMode)
+    if (linkState.demoMode)
         return true;
     return getTransaction(CMD_GET_IO, [&] { return xferInputsOutputsFrame(receiveCodec, io); });
 }
 
 bool putInputsOutputs(const InputsOutputs& io)
 {
-    if (demoMode)
+    if (linkState.demoMode)
         return true;
     InputsOutputs copy = io;
     return commandTransaction(CMD_IO, [&] { xferInputsOutputsFrame(sendCodec, copy); });
@@ -361,7 +362,7 @@ bool putInputsOutputs(const InputsOutputs& io)
 
 bool switchLaser(bool on)
 {
-    if (demoMode)
+    if (linkState.demoMode)
         return true;
     const int code = on ? CMD_LASER_ON : CMD_LASER_OFF;
     return commandTransaction(code, [&] { sendRequest(code); }, 180);
@@ -369,14 +370,14 @@ bool switchLaser(bool on)
 
 bool getLaserStatus(LaserStatus& status)
 {
-    if (demoMode)
+    if (linkState.demoMode)
         return true;
     return getTransaction(CMD_GET_LASERSTATUS, [&] { return xferLaserStatusFrame(receiveCodec, status); });
 }
 
 bool setMeasureMode(const MeasureModeRecord& mode)
 {
-    if (demoMode)
+    if (linkState.demoMode)
         return true;
     MeasureModeRecord copy = mode;
     return commandTransaction(CMD_MEASURE_MODE, [&] { xferMeasureModeFrame(sendCodec, copy); });
@@ -385,7 +386,7 @@ bool setMeasureMode(const MeasureModeRecord& mode)
 bool readSyslogBlock(std::FILE* file, int& count)
 {
     count = 0;
-    if (demoMode)
+    if (linkState.demoMode)
         return true;
     TcomIO transaction(CMD_GET_SYSLOG);
     if (transaction.Wait(linkTimings.queueWaitMs))
@@ -393,13 +394,13 @@ bool readSyslogBlock(std::FILE* file, int& count)
     // Any road out but the block's end line is a failed exchange.
     transaction.failed = true;
     sendRequest(CMD_GET_SYSLOG);
-    if (readAck(nullptr))
+    if (peekAck(nullptr) != AckPeek::Other)
         return false;
-    currentCodec = &receiveCodec;
+    codecState.currentCodec = &receiveCodec;
     if (!receiveCodec.begin(CMD_SYSLOG))
         return false;
     for (int n = 0; n < SYSLOG_MAX_LINES; ++n) {
-        const std::uint16_t crcBefore = rxCRC;
+        const std::uint16_t crcBefore = codecState.rxCRC;
         char line[SYSLOG_LINE_MAX + 1] = "";
         if (!receiveCodec.stringValue(line, SYSLOG_LINE_MAX))
             return false;
@@ -455,8 +456,8 @@ int saveSyslog(const char* path, bool* complete)
 
 int readAllVariables(InstrumentVars& vars)
 {
-    if (demoMode)
-        return demoReadAllVariables(demoSettingsFile, demoReadingsFile, vars);
+    if (linkState.demoMode)
+        return demoReadAllVariables(linkState.demoSettingsFile, linkState.demoReadingsFile, vars);
 
     TcomIO transaction(901);
     if (transaction.Wait(linkTimings.queueWaitMs))
@@ -506,9 +507,9 @@ int detectComSpeed(std::uint8_t index, int tries)
     bool answered = false;
     for (int attempt = 0; attempt < n && !answered; ++attempt) {
         // An index left by a longer detection may lie beyond this one's range.
-        if (comBaudIndex < 0 || comBaudIndex >= COM_RATE_COUNT)
-            comBaudIndex = 0;
-        r = openComPort(index, comRates[comBaudIndex]);
+        if (linkState.comBaudIndex < 0 || linkState.comBaudIndex >= COM_RATE_COUNT)
+            linkState.comBaudIndex = 0;
+        r = openComPort(index, comRates[linkState.comBaudIndex]);
         if (r > 0) {
             sendRequest(CMD_GET_TIME);
             std::uint32_t time = 0;
@@ -517,8 +518,8 @@ int detectComSpeed(std::uint8_t index, int tries)
                 break;
             }
         }
-        if (++comBaudIndex >= n)
-            comBaudIndex = 0;
+        if (++linkState.comBaudIndex >= n)
+            linkState.comBaudIndex = 0;
     }
     if (r <= 0)
         return r;
@@ -527,19 +528,19 @@ int detectComSpeed(std::uint8_t index, int tries)
 
 int setComSpeed(int k)
 {
-    if (demoMode)
+    if (linkState.demoMode)
         return 1;
     TcomIO transaction(CMD_COM_SPEED);
     int bits = 0;
     if (k < 0 || k > 6)
         bits |= COM_SPEED_BAD_INDEX;
-    if (linkMode != 1)
+    if (linkState.linkMode != 1)
         bits |= COM_SPEED_NOT_SERIAL;
     if (bits)
         return bits;
     if (transaction.Wait(linkTimings.queueWaitMs))
         return COM_SPEED_QUEUE_TIMEOUT;
-    currentCodec = &sendCodec;
+    codecState.currentCodec = &sendCodec;
     std::int32_t zero = 0;
     std::int32_t speed = k;
     sendCodec.begin(CMD_COM_SPEED);
@@ -553,5 +554,5 @@ int setComSpeed(int k)
         transaction.failed = true;
         return status;
     }
-    return openComPort(static_cast<std::uint8_t>(comIndex), k * 9600) == 1 ? 0 : COM_SPEED_REOPEN_FAILED;
+    return openComPort(static_cast<std::uint8_t>(linkState.comIndex), k * 9600) == 1 ? 0 : COM_SPEED_REOPEN_FAILED;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/instrument_vars.h"
+#include "link/link_state.h"
 
 enum CommandCode {
     CMD_RESET = 11,
@@ -58,12 +59,6 @@ enum CommandCode {
     CMD_COM_SPEED = 72,
     ACKstatus = 254,
 };
-
-extern std::uint8_t demoMode;
-extern std::string demoSettingsFile;
-extern std::string demoReadingsFile;
-extern ReadingsRecord backgroundRecord;
-extern int comBaudIndex;
 
 constexpr int COM_RATE_COUNT = 7;
 extern const int comRates[COM_RATE_COUNT];  // 9600, 57600, 19200, 38400, 28800, 48000, 115200

@@ -21,15 +21,7 @@
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
 
-OutputBuffer outputBuffer{};
-
-std::uint8_t linkMode = 0;
-int comIndex = -1;
-int comBaud = 0;
-std::uint8_t modemLink = 0;
-std::atomic<std::uint8_t> tcpConnecting{0};
-std::uint8_t msgLogOn = 0;
-std::FILE* msgLog = nullptr;
+constinit LinkState linkState;
 
 namespace {
 
@@ -53,9 +45,9 @@ std::atomic<bool> traceMasked{false};
 void closeTrace()
 {
     std::lock_guard<std::recursive_mutex> lock(traceMutex);
-    if (msgLog) {
-        std::fclose(msgLog);
-        msgLog = nullptr;
+    if (linkState.msgLog) {
+        std::fclose(linkState.msgLog);
+        linkState.msgLog = nullptr;
     }
 }
 
@@ -68,46 +60,69 @@ void createTrace()
     if (fd < 0)
         return;
     fchmod(fd, 0600);  // an older file may have been readable by others
-    msgLog = fdopen(fd, "w");
-    if (!msgLog) {
+    linkState.msgLog = fdopen(fd, "w");
+    if (!linkState.msgLog) {
         ::close(fd);
         return;
     }
-    std::setvbuf(msgLog, nullptr, _IONBF, 0);
+    std::setvbuf(linkState.msgLog, nullptr, _IONBF, 0);
 }
 
 void traceSent(const char* text)
 {
     std::lock_guard<std::recursive_mutex> lock(traceMutex);
-    if (!msgLogOn || !msgLog)
+    if (!linkState.msgLogOn || !linkState.msgLog)
         return;
-    std::fputs(std::strcmp(text, "<<CC>") == 0 ? "SEND: " : "      ", msgLog);
+    std::fputs(std::strcmp(text, "<<CC>") == 0 ? "SEND: " : "      ", linkState.msgLog);
     if (std::strcmp(text, "\r\n") == 0) {
-        std::fputs(text, msgLog);
+        std::fputs(text, linkState.msgLog);
     } else if (traceMasked.load()) {
         std::string stars(std::strlen(text), '*');
-        std::fprintf(msgLog, "'%s'", stars.c_str());
+        std::fprintf(linkState.msgLog, "'%s'", stars.c_str());
     } else {
-        std::fprintf(msgLog, "'%s'", text);
+        std::fprintf(linkState.msgLog, "'%s'", text);
     }
 }
 
+// One lost link shows its first socket error; what follows until the socket
+// is open again (further errors, reopens that fail) goes to the trace, and the
+// operation that met the loss reports its own failure.
+std::atomic<bool> lossShown{false};
+
 void reportSocketError(const platform::SocketError& error)
 {
-    selCon().Alert("%s\nTrying to reconnect...", error.what());
+    if (lossShown.exchange(true))
+        traceLink("%s\nTrying to reconnect...\n", error.what());
+    else
+        selCon().Alert("%s\nTrying to reconnect...", error.what());
+}
+
+// The head transaction's socket is gone (see TcomIO::socketLost).
+void noteSocketLost()
+{
+    if (TcomIO* head = comQueue.load(std::memory_order_acquire)) {
+        head->socketLost = true;
+        head->failed = true;
+    }
+}
+
+bool headLostSocket()
+{
+    const TcomIO* head = comQueue.load(std::memory_order_acquire);
+    return head && head->socketLost;
 }
 
 // Room for the next read at the write position: never up to the oldest saved
 // position (or read), across the wrap too.
 int ringRoom()
 {
-    const char* limit = com.savedCount > 0 ? com.saved[0] : com.read;
+    const char* limit = linkState.com.savedCount > 0 ? linkState.com.saved[0] : linkState.com.read;
     int room;
-    if (limit > com.write) {
-        room = static_cast<int>(limit - com.write) - 1;
+    if (limit > linkState.com.write) {
+        room = static_cast<int>(limit - linkState.com.write) - 1;
     } else {
-        room = static_cast<int>(com.last - com.write) + 1;
-        if (limit == com.buf)
+        room = static_cast<int>(linkState.com.last - linkState.com.write) + 1;
+        if (limit == linkState.com.buf)
             --room;
     }
     return room < READ_CHUNK ? room : READ_CHUNK;
@@ -120,13 +135,16 @@ int readSerial(int room, int timeoutMs)
     // last byte of every reply would add that gap to every exchange. A modem's
     // replies are judged per read, so there the gap still ends a read.
     if (timeoutMs >= 1)
-        return comPort->read(com.write, room, modemLink ? 400 : 0, 10 * room + timeoutMs);
-    return comPort->read(com.write, room, -1, 0);
+        return comPort->read(linkState.com.write, room, linkState.modemLink ? 400 : 0, 10 * room + timeoutMs);
+    return comPort->read(linkState.com.write, room, -1, 0);
 }
 
 int readTcp(int room, int timeoutMs)
 {
     platform::TcpClientSocket& socket = CS();
+    // No reply to what went out on the lost socket can come on a new one.
+    if (headLostSocket())
+        return 0;
     if (!socket.active())
         tcpOpenFor(linkTimings.tcpReopenMs);
     try {
@@ -135,13 +153,14 @@ int readTcp(int room, int timeoutMs)
         // Every wait is as long as its caller asked, as on the serial port.
         if (!socket.waitForData(std::max(timeoutMs, TCP_MIN_WAIT_MS)))
             return 0;
-        return socket.read(com.write, room, linkTimings.tcpReadMs);
+        return socket.read(linkState.com.write, room, linkTimings.tcpReadMs);
     } catch (const platform::SocketError& error) {
         socket.close();
+        noteSocketLost();
         reportSocketError(error);
         return 0;
     } catch (...) {
-        if (tcpConnecting)
+        if (linkState.tcpConnecting)
             return 0;
         socket.close();
         throw;
@@ -153,7 +172,7 @@ int readTcp(int room, int timeoutMs)
 // port must not hold the queue for ever.
 int serialWriteMs(int bytes)
 {
-    const int baud = comBaud > 0 ? comBaud : 9600;
+    const int baud = linkState.comBaud > 0 ? linkState.comBaud : 9600;
     return static_cast<int>(static_cast<std::int64_t>(bytes) * 10 * 1000 / baud) + linkTimings.serialWriteMarginMs;
 }
 
@@ -181,24 +200,29 @@ bool comHandleOpen()
     return comPort != nullptr;
 }
 
+bool linkGone()
+{
+    return linkState.linkMode == 0 || (linkState.linkMode == 1 && !comPort) || (linkState.linkMode == 2 && headLostSocket());
+}
+
 void initOutputBuffer()
 {
-    outputBuffer.length = 0;
-    outputBuffer.data[0] = '\0';
-    outputBuffer.depth = 0;
+    linkState.outputBuffer.length = 0;
+    linkState.outputBuffer.data[0] = '\0';
+    linkState.outputBuffer.depth = 0;
 }
 
 int openComPort(std::uint8_t index, int baud)
 {
-    if (msgLogOn)
+    if (linkState.msgLogOn)
         createTrace();
     else
         closeTrace();
     if (comPort)
         closeLink();
-    linkMode = 1;
-    comBaud = 0;
-    comIndex = index;
+    linkState.linkMode = 1;
+    linkState.comBaud = 0;
+    linkState.comIndex = index;
     if (baud % 9600 != 0)
         return -2;
 
@@ -209,15 +233,15 @@ int openComPort(std::uint8_t index, int baud)
     if (!comPort->modemStatus(lines))
         return 0;
     int rate = baud;
-    if (modemLink == 1) {
+    if (linkState.modemLink == 1) {
         if (!lines.cts || !lines.dsr || lines.rlsd)
             return -1;
         rate = MODEM_BAUD;
     }
     if (!comPort->configure(rate))
         return 0;
-    initInputBuffer(com);
-    comBaud = rate;
+    initInputBuffer(linkState.com);
+    linkState.comBaud = rate;
     platform::sleepMs(100);
     return 1;
 }
@@ -233,6 +257,9 @@ bool tcpOpenFor(std::int64_t ms, const std::function<bool()>& cancelled)
     const std::int64_t deadline = platform::tickMs() + ms;
     // An attempt that fails as the one before did shows no second box.
     int lastCode = 0;
+    // A reopen after a lost link shows nothing of its own: the loss has shown
+    // its box, and the operation that waited reports its failure.
+    const bool quiet = lossShown.load();
     for (;;) {
         // The whole reopen keeps to its time: no attempt may run past it.
         int attemptMs = socket.connectTimeoutMs;
@@ -241,17 +268,21 @@ bool tcpOpenFor(std::int64_t ms, const std::function<bool()>& cancelled)
             attemptMs = static_cast<int>(std::clamp<std::int64_t>(left, TCP_LAST_ATTEMPT_MS, attemptMs));
         }
         try {
-            socket.open(attemptMs, lastCode, cancelled);
+            socket.open(attemptMs, quiet ? platform::TcpClientSocket::QUIET_ALL : lastCode, cancelled);
         } catch (const platform::SocketError& error) {
-            if (error.code() == lastCode)
+            if (quiet || error.code() == lastCode)
                 traceLink("%s\n", error.what());
             lastCode = error.code();
             if (platform::tickMs() >= deadline && !(cancelled && cancelled())) {
-                selCon().Alert("%s\nFailed to connect!", error.what());
+                if (quiet)
+                    traceLink("%s\nFailed to connect!\n", error.what());
+                else
+                    selCon().Alert("%s\nFailed to connect!", error.what());
                 throw;
             }
         }
         if (socket.active()) {
+            lossShown.store(false);
             platform::sleepMs(100);
             return true;
         }
@@ -265,11 +296,12 @@ void openTcpLink(const std::function<bool()>& cancelled)
 {
     {
         std::lock_guard<std::recursive_mutex> lock(traceMutex);
-        if (msgLogOn && !msgLog)
+        if (linkState.msgLogOn && !linkState.msgLog)
             createTrace();
     }
-    linkMode = 2;
-    initInputBuffer(com);
+    linkState.linkMode = 2;
+    initInputBuffer(linkState.com);
+    lossShown.store(false);  // a connection the user asks for shows its failure
     tcpOpen(0, cancelled);
 }
 
@@ -280,7 +312,8 @@ int closeLink()
         comPort.reset();
     }
     CS().close();
-    linkMode = 0;
+    linkState.linkMode = 0;
+    lossShown.store(false);
     return 0;
 }
 
@@ -288,33 +321,33 @@ int readLink(int timeoutMs)
 {
     const int room = ringRoom();
     if (room < 1) {
-        com.flags |= INPUT_RING_FULL;
+        linkState.com.flags |= INPUT_RING_FULL;
         return 0;
     }
-    com.flags &= static_cast<std::uint8_t>(~INPUT_NO_DATA);
+    linkState.com.flags &= static_cast<std::uint8_t>(~INPUT_NO_DATA);
 
     int n;
-    if (linkMode == 1 && comPort)
+    if (linkState.linkMode == 1 && comPort)
         n = readSerial(room, timeoutMs);
-    else if (linkMode == 2)
+    else if (linkState.linkMode == 2)
         n = readTcp(room, timeoutMs);
     else
         return -1;
 
     if (n > 0) {
-        com.write += n;
-        if (com.write > com.last)
-            com.write = com.buf + (com.write - com.last - 1);
+        linkState.com.write += n;
+        if (linkState.com.write > linkState.com.last)
+            linkState.com.write = linkState.com.buf + (linkState.com.write - linkState.com.last - 1);
     } else {
         n = 0;
-        com.flags |= INPUT_NO_DATA;
+        linkState.com.flags |= INPUT_NO_DATA;
     }
     return n;
 }
 
 int inputCharWaitMs()
 {
-    return linkMode == 2 ? linkTimings.tcpCharMs : linkTimings.serialCharMs;
+    return linkState.linkMode == 2 ? linkTimings.tcpCharMs : linkTimings.serialCharMs;
 }
 
 int putOutput(OutputBuffer& buffer, const char* text, int length)
@@ -351,11 +384,13 @@ int writeOutput(OutputBuffer& buffer)
         }
     } emptied{buffer};
     int written = 0;
-    if (linkMode == 1) {
+    if (linkState.linkMode == 1) {
         if (comPort)
             written = comPort->write(buffer.data, buffer.length, serialWriteMs(buffer.length));
-    } else if (linkMode == 2) {
+    } else if (linkState.linkMode == 2) {
         platform::TcpClientSocket& socket = CS();
+        if (headLostSocket())
+            return 0;
         if (!socket.active())
             tcpOpenFor(linkTimings.tcpReopenMs);
         try {
@@ -363,10 +398,11 @@ int writeOutput(OutputBuffer& buffer)
                 written = socket.write(buffer.data, buffer.length, linkTimings.tcpWriteMs);
         } catch (const platform::SocketError& error) {
             socket.close();
+            noteSocketLost();
             reportSocketError(error);
             written = 0;
         } catch (...) {
-            if (tcpConnecting)
+            if (linkState.tcpConnecting)
                 return 0;
             socket.close();
             throw;
@@ -377,21 +413,21 @@ int writeOutput(OutputBuffer& buffer)
 
 int flushOutput()
 {
-    writeOutput(outputBuffer);
+    writeOutput(linkState.outputBuffer);
     return 1;
 }
 
 void outputFrameBegin()
 {
-    ++outputBuffer.depth;
+    ++linkState.outputBuffer.depth;
 }
 
 void outputFrameEnd()
 {
-    if (outputBuffer.depth > 0)
-        --outputBuffer.depth;
-    if (outputBuffer.depth == 0)
-        writeOutput(outputBuffer);
+    if (linkState.outputBuffer.depth > 0)
+        --linkState.outputBuffer.depth;
+    if (linkState.outputBuffer.depth == 0)
+        writeOutput(linkState.outputBuffer);
 }
 
 void sendText(const char* text)
@@ -400,14 +436,14 @@ void sendText(const char* text)
         return;
     progressStep(1);
     traceSent(text);
-    putOutput(outputBuffer, text, 0);
+    putOutput(linkState.outputBuffer, text, 0);
 }
 
 void putLine(const char* text)
 {
     sendText(text);
     sendText("\r\n");
-    txCRC = crcText(txCRC, text);
+    codecState.txCRC = crcText(codecState.txCRC, text);
 }
 
 void setTraceMasked(bool masked)
@@ -418,10 +454,32 @@ void setTraceMasked(bool masked)
 void traceLink(const char* format, ...)
 {
     std::lock_guard<std::recursive_mutex> lock(traceMutex);
-    if (!msgLog)
+    if (!linkState.msgLog)
         return;
     va_list args;
     va_start(args, format);
-    std::vfprintf(msgLog, format, args);
+    std::vfprintf(linkState.msgLog, format, args);
     va_end(args);
+}
+
+void LinkState::reset()
+{
+    closeLink();
+    closeTrace();
+    linkMode = 0;
+    comIndex = -1;
+    comBaud = 0;
+    modemLink = 0;
+    tcpConnecting = 0;
+    msgLogOn = 0;
+    initOutputBuffer();
+    initInputBuffer(com);
+    lastInputChar = 0;
+    demoMode = 0;
+    demoSettingsFile.clear();
+    demoReadingsFile.clear();
+    backgroundRecord = ReadingsRecord{};
+    comBaudIndex = 0;
+    lossShown = false;
+    traceMasked = false;
 }

@@ -2,37 +2,23 @@
 // output buffer that sends a frame in one write, and the link trace.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 
+#include "link/link_state.h"
+
 namespace platform { class TcpClientSocket; }
-
-constexpr int OUTPUT_BUFFER_SIZE = 6500;
-
-struct OutputBuffer {
-    char data[OUTPUT_BUFFER_SIZE];
-    int length;  // bytes held; data[length] is NUL
-    int depth;   // frames begun and not yet ended
-};
-
-extern OutputBuffer outputBuffer;
-
-extern std::uint8_t linkMode;  // 0 none, 1 serial port, 2 TCP
-extern int comIndex;           // 0-based index of the serial port last opened, -1 at start
-extern int comBaud;            // rate of the open serial port, 0 until one opened
-extern std::uint8_t modemLink; // 1 while the serial port leads to a modem
-// Set by the TCP connect thread, read by the window thread and the transport.
-extern std::atomic<std::uint8_t> tcpConnecting;
-extern std::uint8_t msgLogOn;
-extern std::FILE* msgLog;
 
 // The client socket of the TCP link; address and port are set by the TCP dialog.
 platform::TcpClientSocket& CS();
 
 // True while a serial port is open.
 bool comHandleOpen();
+
+// Nothing can arrive for the head transaction any more: no link is open, or
+// its socket was lost during it.
+bool linkGone();
 
 void initOutputBuffer();
 int openComPort(std::uint8_t index, int baud);

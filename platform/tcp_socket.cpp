@@ -66,7 +66,7 @@ void TcpClientSocket::fail(int code, const std::string& message, bool report)
 
 void TcpClientSocket::fail(int code)
 {
-    fail(code, systemMessage(code));
+    fail(code, systemMessage(code), false);
 }
 
 int TcpClientSocket::requireFd() const
@@ -84,7 +84,7 @@ void TcpClientSocket::open(int timeoutMs, int quietCode, const std::function<boo
     close();
     auto failOpen = [&](int code, const std::string& message) {
         close();
-        fail(code, message, code != quietCode);
+        fail(code, message, quietCode != QUIET_ALL && code != quietCode);
     };
 
     addrinfo hints{};
@@ -190,7 +190,7 @@ int TcpClientSocket::read(char* buf, int n, int timeoutMs)
         if (r > 0)
             return static_cast<int>(r);
         if (r == 0)
-            fail(ECONNRESET, "Connection closed by the peer (" + std::to_string(ECONNRESET) + ")");
+            fail(ECONNRESET, "Connection closed by the peer (" + std::to_string(ECONNRESET) + ")", false);
         if (errno == EINTR)
             continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK)

@@ -31,9 +31,14 @@ public:
     int port = 5001;
     int connectTimeoutMs = 10000;
 
-    // Called with the error code before a SocketError is thrown (the
-    // connection window shows its "WinSock error" box from it).
+    // Called with the error code before a failed connect throws its
+    // SocketError (the connection window shows its "WinSock error" box from
+    // it). A failed read or write only throws: its user reports it, once for
+    // a lost connection, not once per layer.
     std::function<void(int code)> onError;
+
+    // quietCode for open: no failure reaches onError.
+    static constexpr int QUIET_ALL = -1;
 
     // Connects, waiting at most timeoutMs (connectTimeoutMs when negative);
     // nothing when already active. A failure with the code quietCode does not

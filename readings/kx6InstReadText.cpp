@@ -539,11 +539,11 @@ int TfrmInstReadText::ChangeMeasureMode(int mode)
     // A request that never reached the link (the queue timed out) must not be
     // judged on the status of some earlier exchange. Demo runs exchange
     // nothing and keep the status they have.
-    if (!demoMode)
-        lastACKstatus = ACK_NONE;
+    if (!linkState.demoMode)
+        codecState.lastACKstatus = ACK_NONE;
     const MeasureModeRecord record{{-1.0f, -1.0f, -1.0f}, mode};
     const bool sent = setMeasureMode(record);
-    int status = lastACKstatus;
+    int status = codecState.lastACKstatus;
     // Our own exchange fails only with a negative status; a status of 0 or more
     // after a failure was left by the reader's exchange while this one waited.
     if (!sent && status >= 0)

@@ -321,7 +321,7 @@ void TfrmCalibrateInstrument::ButtonCalibrateClick()
         return;
 
     const bool sent = putCalibration(calibrationRequest);
-    const std::string result = calibrationResultText(sent, lastACKstatus);
+    const std::string result = calibrationResultText(sent, codecState.lastACKstatus);
     if (!result.empty()) {
         selCon().Alert("%s", result.c_str());
         return;

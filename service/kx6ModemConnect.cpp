@@ -42,7 +42,7 @@ constexpr int CALL_SLICE_MS = 100;
 std::string receivedText()
 {
     std::string text;
-    for (const char* p = com.read; p != com.write; p = p == com.last ? com.buf : p + 1)
+    for (const char* p = linkState.com.read; p != linkState.com.write; p = p == linkState.com.last ? linkState.com.buf : p + 1)
         text += *p;
     return text;
 }
@@ -185,7 +185,7 @@ void TfrmModemCon::dropCall()
     idleControls();
     modemHangUp();
     closeLink();
-    modemLink = 0;
+    linkState.modemLink = 0;
 }
 
 void TfrmModemCon::ButtonCancelClick()

@@ -102,7 +102,7 @@ TfrmTCPCon::TfrmTCPCon(QWidget* parent) : TForm(parent)
     onClick(ButtonCancel, [this] { ButtonCancelClick(); });
     onEnter(Edit1, [this] { Edit2->setFocus(); });
     onEnter(Edit2, [this] {
-        if (tcpConnecting == 0)
+        if (linkState.tcpConnecting == 0)
             ButtonConnectClick();
     });
 
@@ -119,7 +119,7 @@ TfrmTCPCon::~TfrmTCPCon()
 
 void TfrmTCPCon::FormShow()
 {
-    ButtonConnect->setEnabled(tcpConnecting == 0);
+    ButtonConnect->setEnabled(linkState.tcpConnecting == 0);
 }
 
 void TfrmTCPCon::FormClose()
@@ -130,7 +130,7 @@ void TfrmTCPCon::FormClose()
 void TfrmTCPCon::ButtonConnectClick()
 {
     // One connect at a time: a report still running owns the dialog.
-    if (tcpConnecting)
+    if (linkState.tcpConnecting)
         return;
     const std::string address = fromQ(Edit1->text());
     const int port = strToInt(fromQ(Edit2->text()));
@@ -155,7 +155,7 @@ void TfrmTCPCon::ButtonConnectClick()
 
 void TfrmTCPCon::ButtonCancelClick()
 {
-    if (tcpConnecting) {
+    if (linkState.tcpConnecting) {
         try {
             if (connectTcpThread)
                 connectTcpThread->Terminate();
@@ -174,7 +174,7 @@ void TfrmTCPCon::ButtonCancelClick()
 
 bool TfrmTCPCon::FormShortCut(int key, Qt::KeyboardModifiers)
 {
-    if (tcpConnecting) {
+    if (linkState.tcpConnecting) {
         // Any key cancels the connect and still reaches the focused control.
         ButtonCancelClick();
         return false;
@@ -195,7 +195,7 @@ TConnectTCPThread::~TConnectTCPThread()
 void TConnectTCPThread::Execute()
 {
     Connected = Aborted = Failed = false;
-    tcpConnecting = 1;
+    linkState.tcpConnecting = 1;
     try {
         // A cancel ends the connect at once; it is reported as "Terminated" alone.
         openTcpLink([this] { return Terminated(); });
@@ -215,7 +215,7 @@ void TConnectTCPThread::Execute()
             Failed = true;
     }
     Synchronize([this] { ReportResult(); });
-    tcpConnecting = 0;
+    linkState.tcpConnecting = 0;
 }
 
 void TConnectTCPThread::ReportResult()

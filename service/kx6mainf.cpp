@@ -227,7 +227,7 @@ void TfrmSelCon::FormCreate()
     Image1->setPixmap(QPixmap(QStringLiteral(":/") + QString::fromLatin1(branding.resource)));
 
     int trace = 0;
-    msgLogOn = regReadInt("MSGLOG", trace) && trace != 0 ? 1 : 0;
+    linkState.msgLogOn = regReadInt("MSGLOG", trace) && trace != 0 ? 1 : 0;
 
     ComboBoxPortSelect->clear();
     int found = 0;
@@ -275,7 +275,7 @@ void TfrmSelCon::Button1Click()
         return;
 
     int r;
-    if (comHandleOpen() && comBaud > 0 && comIndex == port - 1 && detectedPortIndex == port - 1) {
+    if (comHandleOpen() && linkState.comBaud > 0 && linkState.comIndex == port - 1 && detectedPortIndex == port - 1) {
         r = 1;
     } else {
         r = detectComSpeed(static_cast<std::uint8_t>(port - 1), 2);
@@ -307,11 +307,11 @@ void TfrmSelCon::Button1Click()
 
 void TfrmSelCon::Button2Click()
 {
-    modemLink = 1;
+    linkState.modemLink = 1;
     detectedPortIndex = -1;
     const int port = SelectedComPort();
     if (port < 0) {
-        modemLink = 0;
+        linkState.modemLink = 0;
         return;
     }
     const int r = openComPort(static_cast<std::uint8_t>(port - 1), 9600);
@@ -325,7 +325,7 @@ void TfrmSelCon::Button2Click()
     else
         Alert("Could not open COM%i", port);
     closeLink();
-    modemLink = 0;
+    linkState.modemLink = 0;
 }
 
 void TfrmSelCon::Button3Click()
@@ -344,7 +344,7 @@ void TfrmSelCon::Button3Click()
 
 void TfrmSelCon::Button4Click()
 {
-    demoMode = 1;
+    linkState.demoMode = 1;
     const char* message = nullptr;
     std::string readingsFile;
     std::string settingsFile;
@@ -368,11 +368,11 @@ void TfrmSelCon::Button4Click()
     }
     if (message) {
         Alert("%s", message);
-        demoMode = 0;
+        linkState.demoMode = 0;
         return;
     }
-    demoReadingsFile = readingsFile;
-    demoSettingsFile = settingsFile;
+    linkState.demoReadingsFile = readingsFile;
+    linkState.demoSettingsFile = settingsFile;
     hide();
     frmPassword->show();
 }
@@ -385,7 +385,7 @@ bool TfrmSelCon::FormShortCut(int key, Qt::KeyboardModifiers modifiers)
     }
     if (key == Qt::Key_G && (modifiers & Qt::ControlModifier)) {
         // Reopening the port would drop a modem call.
-        if (modemLink)
+        if (linkState.modemLink)
             return true;
         const int port = SelectedComPort();
         if (port < 0)
@@ -393,7 +393,7 @@ bool TfrmSelCon::FormShortCut(int key, Qt::KeyboardModifiers modifiers)
         const int tries = (modifiers & Qt::ShiftModifier) ? 7 : 2;
         if (detectComSpeed(static_cast<std::uint8_t>(port - 1), tries) > 0) {
             detectedPortIndex = port - 1;
-            Alert("COM speed is %dbps!", comBaud);
+            Alert("COM speed is %dbps!", linkState.comBaud);
         } else {
             detectedPortIndex = -1;
             Alert("Error detecting COM speed!");

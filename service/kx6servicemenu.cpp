@@ -168,14 +168,14 @@ bool TfrmServiceMenu::FormShortCut(int key, Qt::KeyboardModifiers modifiers)
     if (!(modifiers & Qt::ControlModifier) || (key != Qt::Key_F && key != Qt::Key_G))
         return false;
     // Only a plain serial link: on a modem the port change would drop the call.
-    if (linkMode != 1 || modemLink)
+    if (linkState.linkMode != 1 || linkState.modemLink)
         return true;
     if (key == Qt::Key_F) {
         speedToggle();
     } else {
         const int tries = (modifiers & Qt::ShiftModifier) ? 7 : 2;
-        if (detectComSpeed(static_cast<std::uint8_t>(comIndex), tries) > 0)
-            frmSelCon->Alert("COM speed is %dbps!", comBaud);
+        if (detectComSpeed(static_cast<std::uint8_t>(linkState.comIndex), tries) > 0)
+            frmSelCon->Alert("COM speed is %dbps!", linkState.comBaud);
         else
             frmSelCon->Alert("Error detecting COM speed!");
     }
@@ -184,13 +184,13 @@ bool TfrmServiceMenu::FormShortCut(int key, Qt::KeyboardModifiers modifiers)
 
 void TfrmServiceMenu::speedToggle()
 {
-    const int k = comBaud == 9600 ? 6 : 1;
+    const int k = linkState.comBaud == 9600 ? 6 : 1;
     const int r = setComSpeed(k);
     if (r == ACK_NOT_IMPLEMENTED || r == ACK_NONE)
         frmSelCon->Alert("Not implemented!");
     else if (r != 0)
         frmSelCon->Alert("Error changing speed: 0x%08x", static_cast<unsigned>(r));
-    frmSelCon->Alert("COM speed is %dbps!", comBaud);
+    frmSelCon->Alert("COM speed is %dbps!", linkState.comBaud);
 }
 
 bool TfrmServiceMenu::FormCloseQuery()

@@ -14,8 +14,6 @@
 void EditorTest::SetUp()
 {
     StartupTest::SetUp();
-    demoMode = 0;
-    comBaudIndex = 0;
     peer = std::make_unique<AnalyserPeer>();
     openTcpLinkTo(*peer);
     ASSERT_TRUE(CS().active());
@@ -31,7 +29,7 @@ void EditorTest::TearDown()
     logSettings.recordLog.on = 0;
     StartupTest::TearDown();
     peer.reset();
-    initInputBuffer(com);
+    linkState.reset();
 }
 
 namespace {

@@ -535,12 +535,12 @@ TEST_F(FileTransfer, InDemoModeTheUploadAsksSendsNothingAndSucceeds)
     const std::string settings = downloadSettings();
     frmFileDownUp->Edit1->setText(QString::fromStdString(path("demo.rea")));
     frmFileDownUp->ButtonDnldReadings->click();
-    demoSettingsFile = settings;
-    demoReadingsFile = path("demo.rea");
-    demoMode = 1;
+    linkState.demoSettingsFile = settings;
+    linkState.demoReadingsFile = path("demo.rea");
+    linkState.demoMode = 1;
     clearSent();
     upload(writeFile("u.set", "settings.laserDC = 140\r\n"));
-    demoMode = 0;
+    linkState.demoMode = 0;
     EXPECT_EQ(texts(), (std::vector<std::string>{"Upload 1 parameters to instrument?", "Upload completed successfully"}));
     EXPECT_TRUE(sentCodes().empty());
     EXPECT_EQ(instrumentVars.settings.laserDC, 140);

@@ -713,18 +713,13 @@ protected:
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder.path().toStdString());
         closeLink();
-        msgLogOn = 1;
+        linkState.msgLogOn = 1;
         openTcpLinkTo(*peer);
         ASSERT_TRUE(CS().active());
     }
     void TearDown() override
     {
-        closeLink();
-        msgLogOn = 0;
-        if (msgLog) {
-            std::fclose(msgLog);
-            msgLog = nullptr;
-        }
+        linkState.reset();
         std::filesystem::current_path(previous);
         SettingsEditor::TearDown();
     }

@@ -298,13 +298,13 @@ void FileTest::SetUp()
 {
     ASSERT_TRUE(dir_.isValid());
     setFileVersions("6.1", "6.1");
-    savedDemoMode_ = demoMode;
-    demoMode = 1;
+    savedDemoMode_ = linkState.demoMode;
+    linkState.demoMode = 1;
 }
 
 void FileTest::TearDown()
 {
-    demoMode = savedDemoMode_;
+    linkState.demoMode = savedDemoMode_;
     setFileVersions("6.1", "6.1");
 }
 

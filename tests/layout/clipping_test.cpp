@@ -51,9 +51,9 @@ std::vector<LaterState> laterStates()
         {frmInstReadText, "measure mode being chosen", [] { frmInstReadText->MeasureModeClick(); }},
         {frmTCPCon, "connect being cancelled",
          [] {
-             tcpConnecting = 1;
+             linkState.tcpConnecting = 1;
              frmTCPCon->ButtonCancelClick();
-             tcpConnecting = 0;
+             linkState.tcpConnecting = 0;
          },
          false},
         {frmModemCon, "expert configuration", [] { frmModemCon->ButtonCfgClick(); }, false},

@@ -36,7 +36,7 @@ protected:
         frmSelCon->ReadingsThread->Stop();
         MeasureTest::TearDown();
         peer.reset();
-        initInputBuffer(com);
+        linkState.reset();
     }
 
     void setTransmission(float value)

@@ -33,8 +33,6 @@ protected:
     void SetUp() override
     {
         MeasureTest::SetUp();
-        demoMode = 0;
-        comBaudIndex = 0;
         peer = std::make_unique<AnalyserPeer>();
         openTcpLinkTo(*peer);
         ASSERT_TRUE(CS().active());
@@ -44,7 +42,7 @@ protected:
     {
         MeasureTest::TearDown();
         peer.reset();
-        initInputBuffer(com);
+        linkState.reset();
     }
 
     std::optional<int> sentMode() const
@@ -191,7 +189,7 @@ TEST_F(MeasureMode, ARequestThatNeverRanIsAFailureNotAnOlderStatus)
 {
     showWindow(0);
     TfrmInstReadText& w = *frmInstReadText;
-    lastACKstatus = 0;  // left by an earlier exchange that went well
+    codecState.lastACKstatus = 0;  // left by an earlier exchange that went well
     {
         // Another transaction holds the link for longer than the queue waits.
         TcomIO holder(0);
@@ -210,7 +208,7 @@ public:
     StatusWhileWaiting() { setProgressDisplay(this); }
     ~StatusWhileWaiting() override { setProgressDisplay(frmProgressBar); }
     void showBar() override {}
-    void advanceBar(int) override { lastACKstatus = 0; }
+    void advanceBar(int) override { codecState.lastACKstatus = 0; }
     void hideBar() override {}
     bool callerOwnsActiveWindow() override { return true; }
 };

@@ -62,7 +62,7 @@ protected:
         initTextLogOptions(&textLogOptions);
         MeasureTest::TearDown();
         peer.reset();
-        initInputBuffer(com);
+        linkState.reset();
     }
 
     // Ticks every 500 ms up to `seconds`, letting each started read finish.

@@ -33,7 +33,7 @@ void PlotWindowTest::TearDown()
     StartupTest::TearDown();
     if (peer) {
         peer.reset();
-        initInputBuffer(com);
+        linkState.reset();
     }
 }
 

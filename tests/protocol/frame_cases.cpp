@@ -42,7 +42,7 @@ public:
         outcome.ok = product(receiveCodec, r);
         outcome.untouched = std::memcmp(before, static_cast<const void*>(&r), sizeof r) == 0;
         outcome.after = fakeEncode(r);
-        outcome.savedPositions = com.savedCount;
+        outcome.savedPositions = linkState.com.savedCount;
         return outcome;
     }
 

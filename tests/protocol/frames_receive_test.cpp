@@ -46,7 +46,7 @@ TEST_P(FrameReceiveTest, FakeFrameDecodesToTheSameValues)
         ASSERT_EQ(lines.size(), c.lines);
         feed(fakeframes::frame(c.code, lines));
         const ReceiveOutcome out = c.receive(seed + 10);
-        EXPECT_TRUE(out.ok) << "frameError " << frameError;
+        EXPECT_TRUE(out.ok) << "frameError " << codecState.frameError;
         EXPECT_EQ(out.after, lines);
         EXPECT_EQ(out.savedPositions, 0);
         EXPECT_LE(unreadInput(), 2u) << "at most the trailer's line end stays";
@@ -62,7 +62,7 @@ TEST_P(FrameReceiveTest, BadChecksumKeepsOrPartlyFillsTheRecord)
     feed(fakeframes::frameWithTrailer(c.code, lines, trailer));
     const ReceiveOutcome out = c.receive(2);
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(frameError & FRAME_ERROR_CHECKSUM, FRAME_ERROR_CHECKSUM);
+    EXPECT_EQ(codecState.frameError & FRAME_ERROR_CHECKSUM, FRAME_ERROR_CHECKSUM);
     if (c.copyRule) {
         EXPECT_TRUE(out.untouched);
     } else {
@@ -107,7 +107,7 @@ TEST_P(FrameReceiveTest, EmptyLinesKeepTheCallersValues)
     }
     feed(fakeframes::frame(c.code, lines));
     const ReceiveOutcome out = c.receive(2);
-    EXPECT_TRUE(out.ok) << "frameError " << frameError;
+    EXPECT_TRUE(out.ok) << "frameError " << codecState.frameError;
     EXPECT_EQ(out.after, expected);
 }
 
@@ -178,7 +178,7 @@ TEST_F(NamedFrameTest, FrameMarksInsideTextsDoNotSplitTheFrame)
     const Lines lines = fakeframes::encode(info);
     feed(fakeframes::frame(29, lines));
     InfoVars target{};
-    ASSERT_TRUE(xferInfoFrame(receiveCodec, target)) << "frameError " << frameError;
+    ASSERT_TRUE(xferInfoFrame(receiveCodec, target)) << "frameError " << codecState.frameError;
     EXPECT_EQ(fakeframes::encode(target), fakeframes::encode(info));
 }
 

@@ -106,7 +106,7 @@ TEST_P(TrailerTest, ClassesOfTrailer)
         ASSERT_TRUE(receiveCodec.intValue(status));
         EXPECT_EQ(status, 0);
         EXPECT_EQ(receiveCodec.end(), c.ok);
-        EXPECT_EQ(frameError & (FRAME_ERROR_CHECKSUM | FRAME_ERROR_TRAILER), c.error);
+        EXPECT_EQ(codecState.frameError & (FRAME_ERROR_CHECKSUM | FRAME_ERROR_TRAILER), c.error);
     }
 }
 KX_LOCALE_SUITE(TrailerTest);
@@ -195,7 +195,7 @@ protected:
         double value = 0;
         ASSERT_TRUE(readSlot(c.slot, initial, value));
         EXPECT_EQ(value, c.expected);
-        EXPECT_TRUE(receiveCodec.end()) << "frameError " << frameError;
+        EXPECT_TRUE(receiveCodec.end()) << "frameError " << codecState.frameError;
     }
 };
 
@@ -278,7 +278,7 @@ TEST_P(TextSlotTest, TextsAreCutToTheirFieldAndLongLinesSplit)
     EXPECT_STREQ(text, "x<E>>");
     ASSERT_TRUE(receiveCodec.stringValue(text, 16));
     EXPECT_STREQ(text, "<<CC>");
-    EXPECT_TRUE(receiveCodec.end()) << "the checksum covers every byte; frameError " << frameError;
+    EXPECT_TRUE(receiveCodec.end()) << "the checksum covers every byte; frameError " << codecState.frameError;
 }
 
 TEST_P(TextSlotTest, FieldLineWithoutLineEndFails)
@@ -310,7 +310,7 @@ TEST_P(HeadTest, StatusFrameAndDataFrameAreLeftForTheReaderThatWantsThem)
     int value = 0;
     EXPECT_TRUE(readAck(&value));
     EXPECT_EQ(value, -3);
-    EXPECT_EQ(lastACKstatus, -3);
+    EXPECT_EQ(codecState.lastACKstatus, -3);
 
     // A data frame where a status frame is expected stays unread too.
     resetInputRing();
@@ -318,11 +318,11 @@ TEST_P(HeadTest, StatusFrameAndDataFrameAreLeftForTheReaderThatWantsThem)
     value = 0;
     EXPECT_FALSE(readAck(&value));
     EXPECT_EQ(value, ACK_NONE);
-    EXPECT_EQ(lastACKstatus, ACK_NONE);
+    EXPECT_EQ(codecState.lastACKstatus, ACK_NONE);
     EXPECT_EQ(unreadInput(), data.size());
     EXPECT_TRUE(xferGuardFrame(receiveCodec, target));
     EXPECT_EQ(fakeframes::encode(target), fakeframes::encode(guard));
-    EXPECT_EQ(com.savedCount, 0);
+    EXPECT_EQ(linkState.com.savedCount, 0);
 }
 
 TEST_P(HeadTest, OtherGaslineCodeFailsAtTheHead)
@@ -364,7 +364,7 @@ TEST_P(HeadTest, StatusFrameOfTheWorkedExample)
     int value = -1;
     EXPECT_TRUE(readAck(&value));
     EXPECT_EQ(value, 0);
-    EXPECT_EQ(frameError, 0);
+    EXPECT_EQ(codecState.frameError, 0);
 }
 KX_LOCALE_SUITE(HeadTest);
 

@@ -75,7 +75,7 @@ TEST_P(RobustnessTest, RandomBytes)
         if (!readAck(&status)) {
             EXPECT_EQ(status, ACK_NONE);
         }
-        EXPECT_EQ(com.savedCount, 0);
+        EXPECT_EQ(linkState.com.savedCount, 0);
         resetInputRing();
     }
 }

@@ -8,6 +8,8 @@
 
 #include "link/com_queue.h"
 #include "link/input_ring.h"
+#include "link/requests.h"
+#include "link/timings.h"
 #include "platform/clock.h"
 #include "service/kx6ProgressBar.h"
 
@@ -35,6 +37,15 @@ private:
     bool owns_;
 };
 
+// Another thread's signal, or false when it has not come within the time.
+bool cameInTime(const std::atomic<bool>& flag, int ms = 5000)
+{
+    const std::int64_t deadline = platform::tickMs() + ms;
+    while (!flag && platform::tickMs() < deadline)
+        platform::sleepMs(5);
+    return flag;
+}
+
 TEST(ComQueue, SecondTransactionWaitsForTheFirstAndStartsWhenItEnds)
 {
     std::atomic<bool> firstOwns{false};
@@ -46,8 +57,10 @@ TEST(ComQueue, SecondTransactionWaitsForTheFirstAndStartsWhenItEnds)
         platform::sleepMs(600);
         firstEnded = platform::tickMs();
     });
-    while (!firstOwns)
-        platform::sleepMs(5);
+    if (!cameInTime(firstOwns)) {
+        first.join();
+        FAIL() << "the first transaction never owned the link";
+    }
 
     TcomIO second(2);
     EXPECT_NE(comQueue.load(), &second);
@@ -105,18 +118,18 @@ TEST(ComQueue, RemoveUnlinksAnInnerTransactionAndIgnoresAStranger)
 
 TEST(ComQueue, TransactionEndsWithAnEmptyRing)
 {
-    initInputBuffer(com);
+    initInputBuffer(linkState.com);
     {
         TcomIO t(30);
         ASSERT_FALSE(t.Wait(10000));
         const char trailing[] = "\r\nleft over";
         for (const char* p = trailing; *p; ++p) {
-            *com.write = *p;
-            com.write = com.write == com.last ? com.buf : com.write + 1;
+            *linkState.com.write = *p;
+            linkState.com.write = linkState.com.write == linkState.com.last ? linkState.com.buf : linkState.com.write + 1;
         }
-        ASSERT_NE(com.read, com.write);
+        ASSERT_NE(linkState.com.read, linkState.com.write);
     }
-    EXPECT_EQ(com.read, com.write);
+    EXPECT_EQ(linkState.com.read, linkState.com.write);
 }
 
 TEST(ComQueue, OnlyWindowThreadTransactionsDriveTheProgressBar)
@@ -166,8 +179,10 @@ TEST(ComQueue, AWindowThreadWaiterAdvancesItsBarWhileAWorkerOwnsTheLink)
         workerOwns = true;
         platform::sleepMs(600);
     });
-    while (!workerOwns)
-        platform::sleepMs(5);
+    if (!cameInTime(workerOwns)) {
+        worker.join();
+        FAIL() << "the worker never owned the link";
+    }
     {
         TcomIO waiter(34);
         EXPECT_TRUE(waiter.showProgress);
@@ -177,6 +192,50 @@ TEST(ComQueue, AWindowThreadWaiterAdvancesItsBarWhileAWorkerOwnsTheLink)
     worker.join();
     EXPECT_EQ(display.shown, 1);
     EXPECT_EQ(display.hidden, 1);
+}
+
+// A window-thread write that gives up in the queue behind a worker's
+// transaction takes the progress window down with it.
+TEST(ComQueue, AWriteThatNeverGotTheLinkHidesTheProgressWindow)
+{
+    class WindowThreadBar : public TfrmProgressBar {
+    public:
+        bool callerOwnsActiveWindow() override { return std::this_thread::get_id() == main_; }
+        void showBar() override
+        {
+            TfrmProgressBar::showBar();
+            shownMeanwhile = isVisible();
+        }
+        bool shownMeanwhile = false;
+
+    private:
+        std::thread::id main_ = std::this_thread::get_id();
+    };
+    WindowThreadBar bar;
+    setProgressDisplay(&bar);
+    const LinkTimings saved = linkTimings;
+    linkTimings.queueWaitMs = 300;
+
+    std::atomic<bool> workerOwns{false};
+    std::atomic<bool> release{false};
+    std::thread worker([&] {
+        TcomIO t(30);
+        ASSERT_FALSE(t.Wait(10000));
+        workerOwns = true;
+        while (!release)
+            platform::sleepMs(5);
+    });
+    const bool owned = cameInTime(workerOwns);
+    const bool wrote = owned && putSettings(SettingsVars{});
+    release = true;
+    worker.join();
+    linkTimings = saved;
+    setProgressDisplay(nullptr);
+
+    ASSERT_TRUE(owned);
+    EXPECT_FALSE(wrote);
+    EXPECT_TRUE(bar.shownMeanwhile);
+    EXPECT_FALSE(bar.isVisible());
 }
 
 TEST(ProgressBar, StepsWrapToTwoAtTheEnd)

@@ -18,17 +18,13 @@ class DemoTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        demoMode = 1;
-        demoSettingsFile = demoDir + "settings.set";
-        demoReadingsFile = demoDir + "readings.rea";
-        ASSERT_EQ(linkMode, 0);
+        linkState.reset();
+        linkState.demoMode = 1;
+        linkState.demoSettingsFile = demoDir + "settings.set";
+        linkState.demoReadingsFile = demoDir + "readings.rea";
+        ASSERT_EQ(linkState.linkMode, 0);
     }
-    void TearDown() override
-    {
-        demoMode = 0;
-        demoSettingsFile.clear();
-        demoReadingsFile.clear();
-    }
+    void TearDown() override { linkState.reset(); }
 };
 
 TEST_F(DemoTest, ShippedFilesReadAsAWholeSet)
@@ -40,14 +36,14 @@ TEST_F(DemoTest, ShippedFilesReadAsAWholeSet)
     EXPECT_STRNE(vars.info.progVer, "");
     for (int i = 0; i < SPECTRUM_POINTS; ++i)
         ASSERT_EQ(vars.backgr[i], vars.readings.spectrum[i].backgr) << i;
-    EXPECT_EQ(linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, 0);
 }
 
 TEST_F(DemoTest, MissingOrIncompleteFilesGiveTheirBits)
 {
     const std::string partial = testing::TempDir() + "partial.rea";
     {
-        std::ifstream in(demoReadingsFile);
+        std::ifstream in(linkState.demoReadingsFile);
         std::ofstream out(partial, std::ios::trunc);
         std::string line;
         for (int n = 0; n < 20 && std::getline(in, line); ++n)
@@ -59,14 +55,14 @@ TEST_F(DemoTest, MissingOrIncompleteFilesGiveTheirBits)
         int bits;
     };
     const Case cases[] = {
-        {demoSettingsFile, demoDir + "missing.rea", 0x800},
-        {demoSettingsFile, partial, 0x1000},
-        {demoDir + "missing.set", demoReadingsFile, 0x400},
+        {linkState.demoSettingsFile, demoDir + "missing.rea", 0x800},
+        {linkState.demoSettingsFile, partial, 0x1000},
+        {demoDir + "missing.set", linkState.demoReadingsFile, 0x400},
         {demoDir + "missing.set", demoDir + "missing.rea", 0xC00},
     };
     for (const Case& c : cases) {
-        demoSettingsFile = c.settings;
-        demoReadingsFile = c.readings;
+        linkState.demoSettingsFile = c.settings;
+        linkState.demoReadingsFile = c.readings;
         InstrumentVars vars{};
         EXPECT_EQ(readAllVariables(vars), c.bits) << c.settings << " " << c.readings;
     }
@@ -148,7 +144,7 @@ TEST_F(DemoTest, EveryRequestAnswersFromTheFilesOrAsAnAnalyserThatAgrees)
     InstrumentVars again{};
     EXPECT_EQ(readAllVariables(again), 0);
     EXPECT_EQ(fakeframes::encode(again.settings), fakeframes::encode(all.settings));
-    EXPECT_EQ(linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, 0);
 }
 
 }  // namespace

@@ -70,8 +70,16 @@ TEST_P(VanishedAnalyser, SeesOnlyTheNewTransactionsFramesWhenItIsBack)
     if (noticed)
         CS().close();  // a read has already met the reset
 
-    EXPECT_THROW(putSettings(otherSettings(before)), platform::SocketError);
-    EXPECT_EQ(outputBuffer.length, 0);
+    // A write that meets the reset fails at once; a reopen that finds the
+    // port refusing passes its socket error on.
+    bool wrote = true;
+    try {
+        wrote = putSettings(otherSettings(before));
+    } catch (const platform::SocketError&) {
+        wrote = false;
+    }
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(linkState.outputBuffer.length, 0);
 
     peer->link().vanishFor(0);
     ReadingsRecord readings{};
@@ -106,7 +114,7 @@ TEST_P(DamagedFirstStatus, LeavesTheNextTransactionsStatusReadClean)
     LaserStatus status{};
     EXPECT_TRUE(getLaserStatus(status));
     EXPECT_TRUE(sendCommand(CMD_CLEAR_ERRLOG));
-    EXPECT_EQ(lastACKstatus, 0);
+    EXPECT_EQ(codecState.lastACKstatus, 0);
     EXPECT_EQ(peer->codes(), (std::vector<int>{CMD_GUARD, CMD_SAVE, CMD_GET_LASERSTATUS, CMD_CLEAR_ERRLOG}));
 }
 
@@ -123,7 +131,7 @@ const FaultCase writeCases[] = {
     {"cut", Fault::Cut, 0},
     {"drop", Fault::Drop, 0},
     {"garbage", Fault::Garbage, 0},
-    {"delay", Fault::Delay, -1},  // later than the frame head's wait
+    {"delay", Fault::Delay, -1},  // later than the frame head's wait, within the drain's quiet gap
     {"status", Fault::Status, 0},
     {"vanish", Fault::Vanish, VANISH_MS},
 };
@@ -136,12 +144,12 @@ TEST_P(WriteUnderFault, AppliesOnceOrNotAtAllAndTheReadAfterItSucceeds)
     const SettingsVars before = peer->state()->vars.settings;
     const SettingsVars wanted = otherSettings(before);
     peer->setFault(CMD_SETTINGS, c.fault, -5);
-    peer->setFaultMs(c.faultMs < 0 ? linkTimings.frameHeadMs + 200 : c.faultMs);
+    peer->setFaultMs(c.faultMs < 0 ? headWaitMs(std::get<0>(GetParam())) + linkTimings.interFrameGapMs / 2
+                                   : c.faultMs);
     peer->clearRecords();
 
     EXPECT_FALSE(putSettings(wanted));
     peer->clearFaults();
-    ASSERT_FALSE(peer->link().vanished());
 
     // The caller's record only changes through the read's own good reply.
     InstrumentVars mine{};
@@ -160,7 +168,7 @@ TEST_P(WriteUnderFault, AppliesOnceOrNotAtAllAndTheReadAfterItSucceeds)
     EXPECT_EQ(writes, 1);
     const SettingsVars after = peer->state()->vars.settings;
     EXPECT_TRUE(sameFields(after, before) || sameFields(after, wanted));
-    EXPECT_EQ(outputBuffer.length, 0);
+    EXPECT_EQ(linkState.outputBuffer.length, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, WriteUnderFault,

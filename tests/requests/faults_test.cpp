@@ -78,9 +78,9 @@ TEST_P(FailedGetTest, LeavesTheRecordAndAnEmptyRingAndTheNextRequestSucceeds)
     EXPECT_FALSE(c.get(mine));
     EXPECT_EQ(c.fields(mine), c.fields(before));
     if (fault == Fault::Status) {
-        EXPECT_EQ(lastACKstatus, -5);
+        EXPECT_EQ(codecState.lastACKstatus, -5);
     }
-    EXPECT_EQ(com.read, com.write);
+    EXPECT_EQ(linkState.com.read, linkState.com.write);
 
     peer->clearFaults();
     GuardVars guard{};
@@ -109,7 +109,7 @@ TEST_P(FaultTest, WriteWithoutItsSecondStatusFails)
     const GuardVars guard = peer->state()->vars.guard;
     const ConfigVars config = peer->state()->vars.config;
     EXPECT_FALSE(putGuard(guard));
-    EXPECT_EQ(lastACKstatus, -64);
+    EXPECT_EQ(codecState.lastACKstatus, -64);
     peer->setSaveStatus(0);
     peer->setCommandStatus(-3);
     EXPECT_FALSE(putConfig(config));
@@ -138,7 +138,7 @@ TEST_P(FaultTest, AStatusWithoutDigitsIsNoStatus)
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(c.request()) << c.name;
-        EXPECT_EQ(lastACKstatus, ACK_NONE) << c.name;
+        EXPECT_EQ(codecState.lastACKstatus, ACK_NONE) << c.name;
     }
 }
 

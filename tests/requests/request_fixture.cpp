@@ -1,6 +1,7 @@
 #include "request_fixture.h"
 
 #include "link/input_ring.h"
+#include "link/protocol.h"
 #include "link/serial.h"
 #include "platform/tcp_socket.h"
 
@@ -9,10 +10,19 @@ std::string linkName(const testing::TestParamInfo<LinkKind>& info)
     return info.param == LinkKind::Tcp ? "Tcp" : "Serial";
 }
 
+int headWaitMs(LinkKind kind)
+{
+    return linkTimings.frameHeadMs + (kind == LinkKind::Serial ? 10 * 16 : 0);
+}
+
+PeerLink::PeerLink()
+{
+    linkState.reset();
+    codecState.reset();
+}
+
 void PeerLink::open(LinkKind kind)
 {
-    demoMode = 0;
-    comBaudIndex = 0;
     if (kind == LinkKind::Tcp) {
         peer = std::make_unique<AnalyserPeer>();
         openTcpLinkTo(*peer);
@@ -27,8 +37,7 @@ void PeerLink::open(LinkKind kind)
 
 void PeerLink::close()
 {
-    closeLink();
+    linkState.reset();
     peer.reset();
     pty.reset();
-    initInputBuffer(com);
 }

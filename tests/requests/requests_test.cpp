@@ -244,10 +244,10 @@ TEST_P(RequestTest, SpeedChangeIsSerialOnly)
     EXPECT_TRUE(peer->link().frames().empty());
     EXPECT_EQ(setComSpeed(6), 0);
     EXPECT_EQ(peer->link().frames().back(), fakeframes::frame(72, {"0", "6", "0"}));
-    EXPECT_EQ(comBaud, 57600);
+    EXPECT_EQ(linkState.comBaud, 57600);
     peer->setCommandStatus(99);
     EXPECT_EQ(setComSpeed(1), 99);
-    EXPECT_EQ(comBaud, 57600);
+    EXPECT_EQ(linkState.comBaud, 57600);
 }
 
 TEST_P(RequestTest, UnsafeTextsAreRefusedBeforeAnythingIsSent)

@@ -17,10 +17,10 @@ class SpeedTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        comBaudIndex = 0;
+        linkState.reset();
         pty.assignTo(COM_NUMBER);
     }
-    void TearDown() override { closeLink(); }
+    void TearDown() override { linkState.reset(); }
 
     std::vector<int> probes()
     {
@@ -45,7 +45,7 @@ TEST_F(SpeedTest, TwoTriesProbe9600Then57600AndStartAtTheRateThatAnswered)
     peer.answerOnlyAt(57600);
     EXPECT_EQ(detectComSpeed(COM_NUMBER - 1, 0), 1);
     EXPECT_EQ(probes(), (std::vector<int>{9600, 57600}));
-    EXPECT_EQ(comBaud, 57600);
+    EXPECT_EQ(linkState.comBaud, 57600);
 
     EXPECT_EQ(detectComSpeed(COM_NUMBER - 1, 2), 1);
     EXPECT_EQ(probes(), (std::vector<int>{57600}));
@@ -56,8 +56,8 @@ TEST_F(SpeedTest, SevenTriesWalkTheTableAndATwoTryDetectionAfterwardsStaysInside
     peer.answerOnlyAt(115200);
     EXPECT_EQ(detectComSpeed(COM_NUMBER - 1, 9), 1);
     EXPECT_EQ(probes(), (std::vector<int>{9600, 57600, 19200, 38400, 28800, 48000, 115200}));
-    EXPECT_EQ(comBaud, 115200);
-    EXPECT_EQ(comBaudIndex, 6);
+    EXPECT_EQ(linkState.comBaud, 115200);
+    EXPECT_EQ(linkState.comBaudIndex, 6);
 
     // The index left at the table's end; a two-try detection starts there and
     // wraps inside its own range.

@@ -29,17 +29,12 @@ protected:
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         previous = cwd;
         ASSERT_EQ(chdir(folder.path().toLocal8Bit().constData()), 0);
-        msgLogOn = 1;
+        linkState.msgLogOn = 1;
         open(LinkKind::Serial);
     }
     void TearDown() override
     {
         close();
-        msgLogOn = 0;
-        if (msgLog) {
-            std::fclose(msgLog);
-            msgLog = nullptr;
-        }
         EXPECT_EQ(chdir(previous.c_str()), 0);
     }
 
@@ -82,7 +77,7 @@ TEST_F(QueueTrace, AWaiterThatGivesUpTracesWaitAndTimeoutAndOnlyTheOwnerItsRingF
     std::thread owner([&] {
         TcomIO t(1);
         ASSERT_FALSE(t.Wait(10000));
-        com.flags = INPUT_NO_DATA;
+        linkState.com.flags = INPUT_NO_DATA;
         owns = true;
         while (!release)
             platform::sleepMs(5);
@@ -101,7 +96,7 @@ TEST_F(QueueTrace, AWaiterThatGivesUpTracesWaitAndTimeoutAndOnlyTheOwnerItsRingF
     // Only the owner of the ring reports its flags.
     const std::string text = trace();
     EXPECT_EQ(text.find("COM-error"), text.rfind("COM-error"));
-    EXPECT_EQ(com.read, com.write);
+    EXPECT_EQ(linkState.com.read, linkState.com.write);
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ protected:
 
     bool waitForConnectEnd(int timeoutMs = 20000)
     {
-        return waitFor([] { return tcpConnecting == 0 && connectTcpThread && connectTcpThread->Finished(); },
+        return waitFor([] { return linkState.tcpConnecting == 0 && connectTcpThread && connectTcpThread->Finished(); },
                        timeoutMs);
     }
 
@@ -170,7 +170,7 @@ TEST_F(LanRoad, DefaultAddressFieldsThenConnectReadsTheAnalyserAndOpensThePasswo
     // Its exit road leaves no link and no thread.
     frmServiceMenu->Button10->click();
     EXPECT_TRUE(programEnded());
-    EXPECT_EQ(linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, 0);
     EXPECT_FALSE(CS().active());
     EXPECT_TRUE(connectTcpThread->Finished());
 }
@@ -195,7 +195,7 @@ TEST_F(LanRoad, UserModeAndAWrongPasswordAfterConnecting)
     // In user mode the measurement window is the main window: closing it ends the program.
     EXPECT_TRUE(frmInstReadText->Close());
     EXPECT_TRUE(programEnded());
-    EXPECT_EQ(linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, 0);
     EXPECT_FALSE(CS().active());
 }
 
@@ -286,7 +286,7 @@ TEST_F(LanRoad, CancelWhileConnectingTerminatesAndAnyKeyCancels)
     PendingListener pending;
     CS().connectTimeoutMs = 1500;
     connectTo(pending.port());
-    ASSERT_TRUE(waitFor([] { return tcpConnecting == 1; }, 2000));
+    ASSERT_TRUE(waitFor([] { return linkState.tcpConnecting == 1; }, 2000));
 
     frmTCPCon->Edit1->setFocus();
     const QString before = frmTCPCon->Edit1->text();
@@ -311,7 +311,7 @@ TEST_F(LanRoad, CancelEndsAConnectAtOnceAndSaysTerminatedAlone)
     PendingListener pending;
     ASSERT_GT(CS().connectTimeoutMs, 5000);  // the connect would run for seconds
     connectTo(pending.port());
-    ASSERT_TRUE(waitFor([] { return tcpConnecting == 1; }, 2000));
+    ASSERT_TRUE(waitFor([] { return linkState.tcpConnecting == 1; }, 2000));
 
     frmTCPCon->ButtonCancel->click();
     EXPECT_TRUE(waitForConnectEnd(500));
@@ -329,7 +329,7 @@ TEST_F(LanRoad, AReopenAgainstAClosedPortShowsOneSocketBox)
     }
     CS().host = "127.0.0.1";
     CS().port = closedPort;
-    linkMode = 2;
+    linkState.linkMode = 2;
     EXPECT_THROW(tcpOpen(3), platform::SocketError);
     pump();
     const auto boxes = sink.boxes();
@@ -343,13 +343,13 @@ TEST_F(LanRoad, ClosingTheConnectionWindowStopsARunningConnect)
     PendingListener pending;
     CS().connectTimeoutMs = 1500;
     connectTo(pending.port());
-    ASSERT_TRUE(waitFor([] { return tcpConnecting == 1; }, 2000));
+    ASSERT_TRUE(waitFor([] { return linkState.tcpConnecting == 1; }, 2000));
 
     EXPECT_TRUE(frmSelCon->Close());
     EXPECT_TRUE(programEnded());
     EXPECT_TRUE(connectTcpThread->Finished());
-    EXPECT_EQ(tcpConnecting, 0);
-    EXPECT_EQ(linkMode, 0);
+    EXPECT_EQ(linkState.tcpConnecting, 0);
+    EXPECT_EQ(linkState.linkMode, 0);
     EXPECT_FALSE(CS().active());
 }
 
@@ -373,7 +373,7 @@ TEST_F(LanRoad, ExitWhileTheReadingsThreadIsInsideATransaction)
     EXPECT_TRUE(programEnded());
     EXPECT_TRUE(reader.Finished());
     EXPECT_FALSE(reader.Busy);
-    EXPECT_EQ(linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, 0);
     EXPECT_FALSE(CS().active());
     EXPECT_FALSE(frmSelCon->Timer1->isActive());
 }
@@ -437,9 +437,9 @@ TEST_F(SerialRoad, DetectsTheSpeedReadsTheAnalyserAndOpensThePasswordWindow)
 {
     frmSelCon->Button1->click();
     EXPECT_TRUE(texts().empty());
-    EXPECT_EQ(linkMode, 1);
-    EXPECT_EQ(comIndex, 2);
-    EXPECT_GT(comBaud, 0);
+    EXPECT_EQ(linkState.linkMode, 1);
+    EXPECT_EQ(linkState.comIndex, 2);
+    EXPECT_GT(linkState.comBaud, 0);
     EXPECT_GE(timeRequests(), 1);
     EXPECT_EQ(instrumentVars.info.instSerNo, 4711u);
     EXPECT_EQ(ApplicationTitle, AppCaption + "4711");
@@ -449,7 +449,7 @@ TEST_F(SerialRoad, DetectsTheSpeedReadsTheAnalyserAndOpensThePasswordWindow)
     // Closing the password window ends the program and closes the port.
     EXPECT_TRUE(frmPassword->Close());  // the recording sink answers Yes
     EXPECT_TRUE(programEnded());
-    EXPECT_EQ(linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, 0);
     EXPECT_FALSE(comHandleOpen());
 }
 
@@ -461,7 +461,7 @@ TEST_F(SerialRoad, IncompatibleFirmwareStaysInTheConnectionWindow)
     EXPECT_TRUE(frmSelCon->isVisible());
     EXPECT_FALSE(frmPassword->isVisible());
     EXPECT_FALSE(comHandleOpen());
-    EXPECT_EQ(linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, 0);
 }
 
 TEST_F(SerialRoad, NothingAnswersAndAFailedCtrlGLeavesNoKnownRate)
@@ -527,7 +527,7 @@ TEST_F(SerialRoad, ModemButtonReportsThePortOrOpensTheModemDialog)
     // A pseudo-terminal reports no CTS and DSR: no modem there.
     frmSelCon->Button2->click();
     EXPECT_EQ(texts(), (std::vector<std::string>{"Modem is not found on COM3"}));
-    EXPECT_EQ(modemLink, 0);
+    EXPECT_EQ(linkState.modemLink, 0);
     EXPECT_FALSE(comHandleOpen());
     EXPECT_TRUE(frmSelCon->isEnabled());
 
@@ -538,7 +538,7 @@ TEST_F(SerialRoad, ModemButtonReportsThePortOrOpensTheModemDialog)
     sink.clear();
     frmSelCon->Button2->click();
     EXPECT_EQ(texts(), (std::vector<std::string>{"Could not open COM4"}));
-    EXPECT_EQ(modemLink, 0);
+    EXPECT_EQ(linkState.modemLink, 0);
 
     // A ready modem: the dialog takes over and the connection window waits.
     fakeModemLines({.cts = true, .dsr = true, .rlsd = false});
@@ -546,15 +546,15 @@ TEST_F(SerialRoad, ModemButtonReportsThePortOrOpensTheModemDialog)
     sink.clear();
     frmSelCon->Button2->click();
     EXPECT_TRUE(texts().empty());
-    EXPECT_EQ(modemLink, 1);
-    EXPECT_EQ(comBaud, 115200);
+    EXPECT_EQ(linkState.modemLink, 1);
+    EXPECT_EQ(linkState.comBaud, 115200);
     EXPECT_TRUE(frmModemCon->isVisible());
     EXPECT_FALSE(frmSelCon->isEnabled());
 
     // Ctrl+G would reopen the port and drop the call.
     EXPECT_TRUE(frmSelCon->FormShortCut(Qt::Key_G, Qt::ControlModifier));
     EXPECT_TRUE(texts().empty());
-    EXPECT_EQ(comBaud, 115200);
+    EXPECT_EQ(linkState.comBaud, 115200);
 
     EXPECT_TRUE(frmModemCon->Close());
     EXPECT_TRUE(frmSelCon->isEnabled());
@@ -562,5 +562,5 @@ TEST_F(SerialRoad, ModemButtonReportsThePortOrOpensTheModemDialog)
 
     EXPECT_TRUE(frmSelCon->Close());
     EXPECT_FALSE(comHandleOpen());
-    EXPECT_EQ(linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, 0);
 }

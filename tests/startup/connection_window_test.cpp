@@ -167,8 +167,8 @@ TEST_F(ConnectionWindow, WithoutPortsTheListSaysAbsentAndEverySerialRoadStops)
         sink.clear();
         road();
         EXPECT_EQ(texts(), (std::vector<std::string>{"No serial port available"}));
-        EXPECT_EQ(linkMode, 0);
-        EXPECT_EQ(modemLink, 0);
+        EXPECT_EQ(linkState.linkMode, 0);
+        EXPECT_EQ(linkState.modemLink, 0);
         EXPECT_TRUE(frmSelCon->isVisible());
         EXPECT_TRUE(frmSelCon->isEnabled());
         EXPECT_FALSE(frmModemCon->isVisible());
@@ -239,7 +239,7 @@ TEST_F(ConnectionWindow, TcpDialogRefusesABadPortBeforeSavingOrConnecting)
         frmTCPCon->Edit2->setText(QString::fromLatin1(c.port));
         frmTCPCon->ButtonConnect->click();
         EXPECT_EQ(texts(), (std::vector<std::string>{c.message})) << c.port;
-        EXPECT_EQ(tcpConnecting, 0);
+        EXPECT_EQ(linkState.tcpConnecting, 0);
         EXPECT_EQ(connectTcpThread, nullptr);
         EXPECT_TRUE(frmTCPCon->ButtonConnect->isEnabled());
         EXPECT_EQ(frmTCPCon->ButtonConnect->text(), "&Connect");
@@ -288,15 +288,15 @@ TEST_F(DemoRoad, ShippedFilesReachThePasswordWindowWithoutALink)
     frmSelCon->Button4->click();
 
     EXPECT_TRUE(texts().empty());
-    EXPECT_EQ(demoMode, 1);
-    EXPECT_EQ(demoReadingsFile, shipped + "readings.rea");
-    EXPECT_EQ(demoSettingsFile, shipped + "settings.set");
+    EXPECT_EQ(linkState.demoMode, 1);
+    EXPECT_EQ(linkState.demoReadingsFile, shipped + "readings.rea");
+    EXPECT_EQ(linkState.demoSettingsFile, shipped + "settings.set");
     EXPECT_EQ(instrumentVars.info.instSerNo, 10457u);
     EXPECT_FALSE(frmSelCon->isVisible());
     EXPECT_TRUE(frmPassword->isVisible());
     EXPECT_EQ(frmPassword->caption(), AppCaption + "10457");
     EXPECT_EQ(ApplicationTitle, "before");
-    EXPECT_EQ(linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, 0);
 
     ASSERT_EQ(dialogs.requests().size(), 2u);
     EXPECT_EQ(dialogs.requests()[0].title, "Select readings file for demo");
@@ -309,7 +309,7 @@ TEST_F(DemoRoad, ShippedFilesReachThePasswordWindowWithoutALink)
     frmPassword->ButtonAdvanced->click();
     EXPECT_TRUE(frmServiceMenu->isVisible());
     EXPECT_EQ(frmSelCon->AccessMode, 0);
-    EXPECT_EQ(linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, 0);
 }
 
 TEST_F(DemoRoad, AFileThatCannotBeChosenOrReadLeavesDemoModeOff)
@@ -344,7 +344,7 @@ TEST_F(DemoRoad, AFileThatCannotBeChosenOrReadLeavesDemoModeOff)
             dialogs.answer(a);
         frmSelCon->Button4->click();
         EXPECT_EQ(texts(), (std::vector<std::string>{c.message}));
-        EXPECT_EQ(demoMode, 0);
+        EXPECT_EQ(linkState.demoMode, 0);
         EXPECT_TRUE(frmSelCon->isVisible());
         EXPECT_FALSE(frmPassword->isVisible());
         EXPECT_EQ(instrumentVars.info.instSerNo, 0u);

@@ -141,7 +141,7 @@ TEST_F(Login, ClosingThePasswordWindowAsksExitProgram)
     EXPECT_TRUE(frmPassword->Close());
     EXPECT_TRUE(programEnded());
     EXPECT_FALSE(frmSelCon->Timer1->isActive());
-    EXPECT_EQ(linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, 0);
 }
 
 TEST_F(Login, UserModeMeasurementWindowAsksBeforeEndingTheProgram)
@@ -282,18 +282,18 @@ TEST_F(Menu, SpeedKeysDoNothingOffAPlainSerialLink)
     };
     const Case cases[] = {{2, 0, 0}, {0, 0, 1}, {1, 1, 0}};
     for (const Case& c : cases) {
-        linkMode = c.linkMode;
-        modemLink = c.modem;
-        demoMode = c.demo;
+        linkState.linkMode = c.linkMode;
+        linkState.modemLink = c.modem;
+        linkState.demoMode = c.demo;
         for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
             for (Qt::Key key : {Qt::Key_F, Qt::Key_G})
                 EXPECT_TRUE(frmServiceMenu->FormShortCut(key, modifiers));
         }
         EXPECT_TRUE(texts().empty());
-        EXPECT_EQ(linkMode, c.linkMode);
+        EXPECT_EQ(linkState.linkMode, c.linkMode);
     }
-    linkMode = 0;
-    modemLink = 0;
+    linkState.linkMode = 0;
+    linkState.modemLink = 0;
     EXPECT_FALSE(frmServiceMenu->FormShortCut(Qt::Key_F, Qt::NoModifier));
 }
 
@@ -310,7 +310,7 @@ TEST_F(Menu, EscAsksExitProgramAndTheExitButtonDoesNot)
     EXPECT_TRUE(texts().empty());
     EXPECT_TRUE(programEnded());
     EXPECT_FALSE(frmSelCon->Timer1->isActive());
-    EXPECT_EQ(linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, 0);
 }
 
 TEST_F(Menu, MeasurementWindowInServiceModeReturnsToTheMenu)

@@ -69,7 +69,7 @@ protected:
     {
         frmSelCon->Button2->click();
         ASSERT_TRUE(frmModemCon->isVisible());
-        ASSERT_EQ(modemLink, 1);
+        ASSERT_EQ(linkState.modemLink, 1);
     }
 
     std::string dialCaption() const { return fromQ(frmModemCon->ButtonDial->text()); }
@@ -100,7 +100,7 @@ protected:
         EXPECT_FALSE(modem->online());
         EXPECT_EQ(modemOnline, 0);
         EXPECT_FALSE(comHandleOpen());
-        EXPECT_EQ(modemLink, 0);
+        EXPECT_EQ(linkState.modemLink, 0);
         EXPECT_FALSE(frmModemCon->isVisible());
         EXPECT_TRUE(frmSelCon->isEnabled());
         EXPECT_TRUE(frmSelCon->isVisible());
@@ -200,7 +200,7 @@ TEST_F(ModemRoad, DialsReportsTheConnectAndStartCommunicationHandsOverToThePassw
     EXPECT_FALSE(frmModemCon->isVisible());
     EXPECT_EQ(ApplicationTitle, AppCaption + "12345");
     EXPECT_TRUE(comHandleOpen());
-    EXPECT_EQ(modemLink, 1);
+    EXPECT_EQ(linkState.modemLink, 1);
     EXPECT_TRUE(modem->online());
     const Lines commands = modem->commands();
     EXPECT_EQ(std::find(commands.begin(), commands.end(), "ATH"), commands.end());
@@ -257,7 +257,7 @@ TEST_F(ModemRoad, EveryWayOutOfAConnectedCallHangsUpAndClosesThePort)
     // The port is free again, and the flag no longer asks for a modem.
     platform::setSerialOpener({});
     EXPECT_EQ(openComPort(2, 9600), 1);
-    EXPECT_EQ(comBaud, 9600);
+    EXPECT_EQ(linkState.comBaud, 9600);
 }
 
 TEST_F(ModemRoad, AModemThatRefusesOrStaysSilentIsReportedAndTheDialogStaysForAnotherTry)
@@ -306,7 +306,7 @@ TEST_F(ModemRoad, AModemThatRefusesOrStaysSilentIsReportedAndTheDialogStaysForAn
         expectIdleControls();
         EXPECT_TRUE(frmModemCon->isVisible());
         EXPECT_TRUE(comHandleOpen());
-        EXPECT_EQ(modemLink, 1);
+        EXPECT_EQ(linkState.modemLink, 1);
         frmModemCon->ButtonCancel->click();
     }
 }
@@ -369,7 +369,7 @@ TEST_F(ModemRoad, CancelWhileDiallingClosesThePortAtOnceAndTheCallReportsTermina
         else
             frmModemCon->ButtonCancel->click();
         EXPECT_FALSE(comHandleOpen());
-        EXPECT_EQ(modemLink, 0);
+        EXPECT_EQ(linkState.modemLink, 0);
         EXPECT_EQ(modemOnline, 0);
         EXPECT_FALSE(frmModemCon->isVisible());
         EXPECT_TRUE(frmSelCon->isEnabled());
@@ -416,7 +416,7 @@ TEST_F(ModemRoad, APortWithoutAReadyModemIsRefused)
         EXPECT_EQ(texts(), (Lines{"Modem is not found on COM3"}));
         EXPECT_FALSE(frmModemCon->isVisible());
         EXPECT_FALSE(comHandleOpen());
-        EXPECT_EQ(modemLink, 0);
+        EXPECT_EQ(linkState.modemLink, 0);
         EXPECT_TRUE(modem->commands().empty());
     }
 }

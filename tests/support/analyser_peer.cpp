@@ -47,7 +47,9 @@ AnalyserPeer::AnalyserPeer(const Pty& pty) : link_(std::make_unique<FakeAnalyser
 
 AnalyserPeer::~AnalyserPeer()
 {
-    // The serving thread may be inside respond(): it ends before the state goes.
+    // The serving thread may be inside respond(), which reaches link_ too: it
+    // ends before the state or the pointer goes.
+    link_->stop();
     link_.reset();
 }
 

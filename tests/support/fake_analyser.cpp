@@ -76,12 +76,17 @@ FakeAnalyser::FakeAnalyser(const Pty& pty) : ptyMaster_(pty.master())
     thread_ = std::thread([this] { run(); });
 }
 
-FakeAnalyser::~FakeAnalyser()
+void FakeAnalyser::stop()
 {
     stop_.store(true);
     wake();
     if (thread_.joinable())
         thread_.join();
+}
+
+FakeAnalyser::~FakeAnalyser()
+{
+    stop();
     const int client = clientFd_.exchange(-1);
     if (client >= 0)
         ::close(client);
@@ -196,6 +201,11 @@ bool FakeAnalyser::vanished() const
 {
     const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
     return now < backAtNs_.load();
+}
+
+std::chrono::steady_clock::time_point FakeAnalyser::backAt() const
+{
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(backAtNs_.load())));
 }
 
 // On the serving thread, after a reset: the port closes, and opens again once

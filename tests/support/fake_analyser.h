@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,10 @@ public:
     FakeAnalyser& operator=(const FakeAnalyser&) = delete;
 
     int port() const { return port_; }  // 0 on a pty
+
+    // Ends the serving thread; after it no responder runs. The destructor
+    // does it too.
+    void stop();
 
     void setResponder(Responder responder);
     void setReplyDelay(int ms);
@@ -60,6 +65,8 @@ public:
     // a pty what it is sent meanwhile is lost. Callable from a responder.
     void vanishFor(int ms);
     bool vanished() const;
+    // When the last vanishFor ends: the port listens again within a poll (10 ms).
+    std::chrono::steady_clock::time_point backAt() const;
 
 private:
     void run();

@@ -8,6 +8,7 @@
 #include "data/instrument_vars.h"
 #include "data/messages.h"
 #include "link/requests.h"
+#include "link/protocol.h"
 #include "link/serial.h"
 #include "service/app_forms.h"
 #include "service/kx6mainf.h"
@@ -23,11 +24,8 @@ void resetOptionsWithoutPorts()
 
 void resetProgramState()
 {
-    closeLink();
-    modemLink = 0;
-    demoMode = 0;
-    demoReadingsFile.clear();
-    demoSettingsFile.clear();
+    linkState.reset();
+    codecState.reset();
     std::memset(&instrumentVars, 0, sizeof instrumentVars);
     AppCaption.clear();
     ApplicationTitle.clear();

@@ -144,7 +144,7 @@ TEST_F(LinkTest, SavedPositionsAreAStackOfSixWithStickyFlags)
         getInputChar(0);
     }
     EXPECT_EQ(pushInputPos(), INPUT_SAVED_FULL);
-    EXPECT_EQ(com.savedCount, INPUT_SAVED_MAX);
+    EXPECT_EQ(linkState.com.savedCount, INPUT_SAVED_MAX);
 
     // The last saved position (before 'f') stays saved after a restore.
     EXPECT_EQ(restoreInputPos(), 0);
@@ -160,29 +160,29 @@ TEST_F(LinkTest, SavedPositionsAreAStackOfSixWithStickyFlags)
     // Reading on does not clear them; only emptying the ring does.
     getInputChar(0);
     EXPECT_EQ(getInputStatus() & (INPUT_SAVED_FULL | INPUT_NO_SAVED_POS), INPUT_SAVED_FULL | INPUT_NO_SAVED_POS);
-    initInputBuffer(com);
+    initInputBuffer(linkState.com);
     EXPECT_EQ(getInputStatus(), 0);
 }
 
 TEST_F(LinkTest, RestoreOrDropWithNothingSavedSetsOnlyTheNoPositionFlag)
 {
     EXPECT_EQ(restoreInputPos(), INPUT_NO_SAVED_POS);
-    initInputBuffer(com);
-    com.savedCount = -2;
+    initInputBuffer(linkState.com);
+    linkState.com.savedCount = -2;
     EXPECT_EQ(dropInputPos(), INPUT_NO_SAVED_POS);
-    EXPECT_EQ(com.savedCount, 0);
+    EXPECT_EQ(linkState.com.savedCount, 0);
 }
 
 TEST_F(LinkTest, UngetAndBackUpWrapAroundTheStart)
 {
     feedInput("q");
-    EXPECT_EQ(com.read, com.buf);
+    EXPECT_EQ(linkState.com.read, linkState.com.buf);
     ungetInputChar('Z');
-    EXPECT_EQ(com.read, com.last);
+    EXPECT_EQ(linkState.com.read, linkState.com.last);
     EXPECT_EQ(getInputChar(0), 'Z');
-    EXPECT_EQ(com.read, com.buf);
+    EXPECT_EQ(linkState.com.read, linkState.com.buf);
     backUpInput(3);
-    EXPECT_EQ(com.read, com.buf + INPUT_RING_SIZE - 3);
+    EXPECT_EQ(linkState.com.read, linkState.com.buf + INPUT_RING_SIZE - 3);
 }
 
 TEST_F(LinkTest, NoLinkMeansNoWait)
@@ -223,26 +223,26 @@ protected:
 TEST_P(RingRoom, NeverFillsUpToTheLimit)
 {
     const RoomCase& c = GetParam();
-    com.read = com.buf + c.read;
-    com.write = com.buf + c.write;
+    linkState.com.read = linkState.com.buf + c.read;
+    linkState.com.write = linkState.com.buf + c.write;
     if (c.saved >= 0) {
-        com.saved[0] = com.buf + c.saved;
-        com.savedCount = 1;
+        linkState.com.saved[0] = linkState.com.buf + c.saved;
+        linkState.com.savedCount = 1;
     }
     const std::string bytes = "0123456789abcdefghijklmnopqrstuv";
     pty.writeMaster(bytes);
     const int n = readLink(50);
     ASSERT_EQ(n, c.expected);
-    const char* limit = c.saved >= 0 ? com.saved[0] : com.read;
+    const char* limit = c.saved >= 0 ? linkState.com.saved[0] : linkState.com.read;
     if (n == 0) {
         EXPECT_TRUE(getInputStatus() & INPUT_RING_FULL);
         return;
     }
     EXPECT_FALSE(getInputStatus() & INPUT_RING_FULL);
-    EXPECT_NE(com.write, limit);
+    EXPECT_NE(linkState.com.write, limit);
     for (int i = 0; i < n; ++i)
-        EXPECT_EQ(com.buf[(c.write + i) % INPUT_RING_SIZE], bytes[i]) << i;
-    EXPECT_EQ(com.write, com.buf + (c.write + n) % INPUT_RING_SIZE);
+        EXPECT_EQ(linkState.com.buf[(c.write + i) % INPUT_RING_SIZE], bytes[i]) << i;
+    EXPECT_EQ(linkState.com.write, linkState.com.buf + (c.write + n) % INPUT_RING_SIZE);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -332,7 +332,7 @@ TEST_P(InterByteGap, EndsAReadOnceDataStopsFlowing)
     PortScript script;
     script.lines = {true, true, false};
     installScriptedOpener(script);
-    modemLink = c.modem ? 1 : 0;
+    linkState.modemLink = c.modem ? 1 : 0;
     ASSERT_EQ(openComPort(14, 9600), 1);
 
     std::thread writer([&] {

@@ -9,26 +9,17 @@
 #include <unistd.h>
 
 #include "link/input_ring.h"
+#include "link/protocol.h"
 #include "link/serial.h"
 #include "platform/tcp_socket.h"
 #include "tests/support/pty.h"
 
 void LinkTest::resetLink()
 {
-    closeLink();
+    linkState.reset();
+    codecState.reset();
     platform::setSerialOpener({});
     CS().onError = nullptr;
-    modemLink = 0;
-    tcpConnecting = 0;
-    msgLogOn = 0;
-    if (msgLog) {
-        std::fclose(msgLog);
-        msgLog = nullptr;
-    }
-    setTraceMasked(false);
-    initOutputBuffer();
-    initInputBuffer(com);
-    lastInputChar = 0;
     // Port names that earlier tests pointed at their pseudo-terminals.
     for (int n = 1; n <= 16; ++n)
         pointComAt(n, "");

@@ -29,9 +29,9 @@ TEST_F(LinkTest, OpensAPtyAsAComPortAtEveryProbeRate)
     for (const int rate : RATES) {
         SCOPED_TRACE(rate);
         ASSERT_EQ(openComPort(3, rate), 1);
-        EXPECT_EQ(linkMode, 1);
-        EXPECT_EQ(comIndex, 3);
-        EXPECT_EQ(comBaud, rate);
+        EXPECT_EQ(linkState.linkMode, 1);
+        EXPECT_EQ(linkState.comIndex, 3);
+        EXPECT_EQ(linkState.comBaud, rate);
         EXPECT_TRUE(comHandleOpen());
         int in = 0, out = 0;
         ASSERT_TRUE(platform::serialRate(pty.slave(), in, out));
@@ -62,12 +62,12 @@ TEST_F(LinkTest, RateThatIsNoMultipleOf9600OpensNothing)
     Pty pty;
     pty.assignTo(4);
     for (const std::uint8_t modem : {0, 1}) {
-        modemLink = modem;
+        linkState.modemLink = modem;
         EXPECT_EQ(openComPort(3, 14400), -2);
         EXPECT_FALSE(comHandleOpen());
-        EXPECT_EQ(linkMode, 1);
-        EXPECT_EQ(comIndex, 3);
-        EXPECT_EQ(comBaud, 0);
+        EXPECT_EQ(linkState.linkMode, 1);
+        EXPECT_EQ(linkState.comIndex, 3);
+        EXPECT_EQ(linkState.comBaud, 0);
     }
 }
 
@@ -76,7 +76,7 @@ TEST_F(LinkTest, MissingOrBusyDeviceFailsWithZero)
     pointComAt(7, "/dev/nonexistent-kx-port");
     EXPECT_EQ(openComPort(6, 9600), 0);
     EXPECT_FALSE(comHandleOpen());
-    EXPECT_EQ(comBaud, 0);
+    EXPECT_EQ(linkState.comBaud, 0);
 
     Pty pty;
     pty.assignTo(7);
@@ -94,12 +94,12 @@ TEST_F(LinkTest, ReopeningReplacesTheOpenPortAndForgetsTheOldRate)
     second.assignTo(5);
     ASSERT_EQ(openComPort(3, 9600), 1);
     ASSERT_EQ(openComPort(4, 38400), 1);
-    EXPECT_EQ(comIndex, 4);
+    EXPECT_EQ(linkState.comIndex, 4);
     // The first port was closed, so it can be opened exclusively again.
     EXPECT_NE(platform::openSerialDevice("COM4"), nullptr);
     pointComAt(4, "/dev/nonexistent-kx-port");
     EXPECT_EQ(openComPort(3, 9600), 0);
-    EXPECT_EQ(comBaud, 0);
+    EXPECT_EQ(linkState.comBaud, 0);
 }
 
 struct ModemCase {
@@ -122,13 +122,13 @@ TEST_P(ModemLink, NeedsCtsAndDsrWithoutCarrierAndRunsAt115200)
     script.statusFails = c.statusFails;
     script.configureFails = c.configureFails;
     installScriptedOpener(script);
-    modemLink = 1;
+    linkState.modemLink = 1;
 
     EXPECT_EQ(openComPort(1, 9600), c.expected);
     EXPECT_EQ(script.configuredRate, c.configuredRate);
     // On these failures after the open the port stays open for the caller to close.
     EXPECT_TRUE(comHandleOpen());
-    EXPECT_EQ(comBaud, c.expected == 1 ? 115200 : 0);
+    EXPECT_EQ(linkState.comBaud, c.expected == 1 ? 115200 : 0);
     if (c.expected == 1) {
         int in = 0, out = 0;
         ASSERT_TRUE(platform::serialRate(pty.slave(), in, out));
@@ -154,10 +154,10 @@ TEST_F(LinkTest, DirectLinkIgnoresTheModemLines)
     script.lines = {false, false, true};
     installScriptedOpener(script);
     EXPECT_EQ(openComPort(1, 57600), 1);
-    EXPECT_EQ(comBaud, 57600);
+    EXPECT_EQ(linkState.comBaud, 57600);
     // Without a script, a pty reports no modem lines at all: a modem link is refused.
     platform::setSerialOpener({});
-    modemLink = 1;
+    linkState.modemLink = 1;
     EXPECT_EQ(openComPort(1, 57600), -1);
 }
 
@@ -170,7 +170,7 @@ TEST_F(LinkTest, OpeningEmptiesTheRingAndTheDriverQueue)
     EXPECT_EQ(readLink(0), 0);
     pty.writeMaster("new");
     EXPECT_EQ(readLink(200), 3);
-    EXPECT_EQ(std::string(com.read, 3), "new");
+    EXPECT_EQ(std::string(linkState.com.read, 3), "new");
 }
 
 TEST_F(LinkTest, SerialPortListFollowsTheDeviceMap)
@@ -216,7 +216,7 @@ TEST_F(OutputLink, FrameLeavesInOneWriteWhenItEnds)
     EXPECT_EQ(script.writes, 1);
     ASSERT_TRUE(fake.waitForFrames(1, 2000));
     EXPECT_EQ(fake.frames()[0], "<<CC>\r\n34\r\n2611<E>>\r\n");
-    EXPECT_EQ(outputBuffer.length, 0);
+    EXPECT_EQ(linkState.outputBuffer.length, 0);
 }
 
 TEST_F(OutputLink, FieldTextCannotOpenCloseOrSplitAFrame)
@@ -228,11 +228,11 @@ TEST_F(OutputLink, FieldTextCannotOpenCloseOrSplitAFrame)
     putLine("<E>>");         // a field that looks like a trailer
     putLine("x<<CC>y");      // and one that looks like a head
     EXPECT_EQ(script.writes, 0);
-    EXPECT_EQ(outputBuffer.depth, 1);
+    EXPECT_EQ(linkState.outputBuffer.depth, 1);
     putLine("abcd<E>>");
     outputFrameEnd();
     EXPECT_EQ(script.writes, 1);
-    EXPECT_EQ(outputBuffer.depth, 0);
+    EXPECT_EQ(linkState.outputBuffer.depth, 0);
     const std::string sent = "<<CC>\r\n35\r\n<E>>\r\nx<<CC>y\r\nabcd<E>>\r\n";
     ASSERT_TRUE(fake.waitForBytes(sent.size(), 2000));
     EXPECT_EQ(fake.received(), sent);
@@ -240,13 +240,13 @@ TEST_F(OutputLink, FieldTextCannotOpenCloseOrSplitAFrame)
 
 TEST_F(OutputLink, TextOutsideAFrameGoesOutAtOnce)
 {
-    EXPECT_EQ(putOutput(outputBuffer, "ATZ\r", 0), 4);
+    EXPECT_EQ(putOutput(linkState.outputBuffer, "ATZ\r", 0), 4);
     EXPECT_EQ(script.writes, 1);
     EXPECT_EQ(pty.readMaster(1000), "ATZ\r");
     // An explicit length takes only that much of the text.
-    EXPECT_EQ(putOutput(outputBuffer, "ATH0\r", 3), 3);
+    EXPECT_EQ(putOutput(linkState.outputBuffer, "ATH0\r", 3), 3);
     EXPECT_EQ(pty.readMaster(1000), "ATH");
-    EXPECT_EQ(putOutput(outputBuffer, "", 0), 0);
+    EXPECT_EQ(putOutput(linkState.outputBuffer, "", 0), 0);
     EXPECT_EQ(script.writes, 2);
 }
 
@@ -254,40 +254,40 @@ TEST_F(OutputLink, FrameDepthNestsAndNeverGoesBelowZero)
 {
     outputFrameBegin();
     outputFrameBegin();
-    EXPECT_EQ(putOutput(outputBuffer, "a", 0), 0);
+    EXPECT_EQ(putOutput(linkState.outputBuffer, "a", 0), 0);
     outputFrameEnd();
     EXPECT_EQ(script.writes, 0);
     outputFrameEnd();
     EXPECT_EQ(script.writes, 1);
     outputFrameEnd();
-    EXPECT_EQ(outputBuffer.depth, 0);
-    EXPECT_EQ(putOutput(outputBuffer, "b", 0), 1);
+    EXPECT_EQ(linkState.outputBuffer.depth, 0);
+    EXPECT_EQ(putOutput(linkState.outputBuffer, "b", 0), 1);
 }
 
 TEST_F(OutputLink, OverflowDropsTheTextWithTheBuffer)
 {
     outputFrameBegin();
     const std::string big(6400, 'x');
-    EXPECT_EQ(putOutput(outputBuffer, big.c_str(), 0), 0);
+    EXPECT_EQ(putOutput(linkState.outputBuffer, big.c_str(), 0), 0);
     const std::string fits(OUTPUT_BUFFER_SIZE - 2 - 6400, 'y');  // 6498 bytes in all
-    EXPECT_EQ(putOutput(outputBuffer, fits.c_str(), 0), 0);
-    EXPECT_EQ(outputBuffer.length, OUTPUT_BUFFER_SIZE - 2);
-    EXPECT_EQ(outputBuffer.data[outputBuffer.length], '\0');
-    EXPECT_EQ(putOutput(outputBuffer, "z", 0), -1);
-    EXPECT_EQ(outputBuffer.length, 0);
-    EXPECT_EQ(outputBuffer.depth, 1);
-    EXPECT_EQ(putOutput(outputBuffer, "tail", 0), 0);
+    EXPECT_EQ(putOutput(linkState.outputBuffer, fits.c_str(), 0), 0);
+    EXPECT_EQ(linkState.outputBuffer.length, OUTPUT_BUFFER_SIZE - 2);
+    EXPECT_EQ(linkState.outputBuffer.data[linkState.outputBuffer.length], '\0');
+    EXPECT_EQ(putOutput(linkState.outputBuffer, "z", 0), -1);
+    EXPECT_EQ(linkState.outputBuffer.length, 0);
+    EXPECT_EQ(linkState.outputBuffer.depth, 1);
+    EXPECT_EQ(putOutput(linkState.outputBuffer, "tail", 0), 0);
     outputFrameEnd();
     EXPECT_EQ(pty.readMaster(1000), "tail");
 }
 
 TEST_F(LinkTest, WritingWithNoLinkWritesNothingAndEmptiesTheBuffer)
 {
-    EXPECT_EQ(putOutput(outputBuffer, "lost", 0), 0);
-    EXPECT_EQ(outputBuffer.length, 0);
+    EXPECT_EQ(putOutput(linkState.outputBuffer, "lost", 0), 0);
+    EXPECT_EQ(linkState.outputBuffer.length, 0);
     sendText("also lost");
     EXPECT_EQ(flushOutput(), 1);
-    EXPECT_EQ(outputBuffer.length, 0);
+    EXPECT_EQ(linkState.outputBuffer.length, 0);
 }
 
 TEST_F(LinkTest, StalledPortGivesUpTheWriteWithinItsBound)
@@ -311,19 +311,19 @@ TEST_F(LinkTest, StalledPortGivesUpTheWriteWithinItsBound)
 
     const std::string text(2000, 'y');
     const auto start = std::chrono::steady_clock::now();
-    const int written = putOutput(outputBuffer, text.c_str(), 0);
+    const int written = putOutput(linkState.outputBuffer, text.c_str(), 0);
     const auto took = std::chrono::steady_clock::now() - start;
     // The frame's time at the line rate, a margin, and slack for a loaded machine.
     const auto bound = std::chrono::milliseconds(2000 * 10 * 1000 / 115200 + 1000 + 1000);
     EXPECT_LT(took, bound);
     EXPECT_LT(written, static_cast<int>(text.size()));
-    EXPECT_EQ(outputBuffer.length, 0);
+    EXPECT_EQ(linkState.outputBuffer.length, 0);
 }
 
 TEST_F(OutputLink, CloseLinkEndsTheSerialLink)
 {
     EXPECT_EQ(closeLink(), 0);
-    EXPECT_EQ(linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, 0);
     EXPECT_FALSE(comHandleOpen());
     EXPECT_EQ(readLink(0), -1);
     EXPECT_NE(platform::openSerialDevice("COM3"), nullptr);

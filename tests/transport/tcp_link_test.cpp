@@ -74,7 +74,7 @@ protected:
 TEST_F(TcpLink, OpensTheSocketAndSendsAFrameInOneWrite)
 {
     openTcpLink();
-    EXPECT_EQ(linkMode, 2);
+    EXPECT_EQ(linkState.linkMode, 2);
     EXPECT_TRUE(CS().active());
     ASSERT_TRUE(fake.waitForConnections(1, 2000));
 
@@ -156,12 +156,14 @@ TEST_F(TcpLink, SocketErrorOnReadIsReportedAndTheNextReadReopens)
 
     EXPECT_EQ(readLink(100), 0);
     EXPECT_FALSE(CS().active());
-    EXPECT_EQ(linkMode, 2);
+    EXPECT_EQ(linkState.linkMode, 2);
+    // One box: the link's own, with the error's text; the socket's error
+    // event is for failed connects.
     const auto texts = sink.texts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_TRUE(endsWith(texts[0], "\nTrying to reconnect...")) << texts[0];
-    ASSERT_EQ(errorCodes.size(), 1u);
-    EXPECT_EQ(errorCodes[0], ECONNRESET);
+    EXPECT_NE(texts[0].find("(" + std::to_string(ECONNRESET) + ")"), std::string::npos) << texts[0];
+    EXPECT_TRUE(errorCodes.empty());
 
     fake.setResponder([](const std::string&) { return STATUS; });
     EXPECT_EQ(readLink(0), 0);  // reopens; nothing was asked yet
@@ -181,13 +183,13 @@ TEST_F(TcpLink, SocketErrorOnWriteIsReportedAndTheNextWriteReopens)
 
     // The reset may only show on the second send of the closed connection.
     for (int i = 0; i < 3 && CS().active(); ++i) {
-        const int written = putOutput(outputBuffer, "ping\r\n", 0);
+        const int written = putOutput(linkState.outputBuffer, "ping\r\n", 0);
         EXPECT_EQ(written, CS().active() ? 6 : 0);
     }
     EXPECT_FALSE(CS().active());
     ASSERT_EQ(sink.texts().size(), 1u);
     EXPECT_TRUE(endsWith(sink.texts()[0], "\nTrying to reconnect..."));
-    EXPECT_EQ(outputBuffer.length, 0);
+    EXPECT_EQ(linkState.outputBuffer.length, 0);
 
     sendRequestFrame();
     EXPECT_TRUE(fake.waitForConnections(2, 2000));
@@ -233,7 +235,7 @@ TEST_F(TcpLink, RefusedOpenShowsFailedToConnectAndPassesTheErrorOn)
 {
     CS().port = closedPort();
     EXPECT_THROW(openTcpLink(), platform::SocketError);
-    EXPECT_EQ(linkMode, 2);
+    EXPECT_EQ(linkState.linkMode, 2);
     EXPECT_FALSE(CS().active());
     const auto texts = sink.texts();
     ASSERT_EQ(texts.size(), 1u);
@@ -281,7 +283,7 @@ TEST_F(TcpLink, CloseLinkClosesTheSocket)
 {
     openTcpLink();
     EXPECT_EQ(closeLink(), 0);
-    EXPECT_EQ(linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, 0);
     EXPECT_FALSE(CS().active());
     EXPECT_EQ(readLink(100), -1);
 }

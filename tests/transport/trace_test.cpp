@@ -62,12 +62,12 @@ TEST_F(Trace, OptionOffWritesNothingAndCreatesNoFile)
     sendFrame("34", "2611<E>>");
     traceLink("COM: Construct %d\n", 34);
     EXPECT_FALSE(exists());
-    EXPECT_EQ(msgLog, nullptr);
+    EXPECT_EQ(linkState.msgLog, nullptr);
 }
 
 TEST_F(Trace, HoldsTheSentLinesAndTheQueueLines)
 {
-    msgLogOn = 1;
+    linkState.msgLogOn = 1;
     ASSERT_EQ(openComPort(5, 9600), 1);
     traceLink("COM: Construct %d\n", 34);
     sendFrame("34", "2611<E>>");
@@ -89,7 +89,7 @@ TEST_F(Trace, IsCreatedAnewForOwnerOnlyAtEveryOpen)
         old << "from an earlier run\n";
     }
     chmod(folder.path("MSGLOG.txt").c_str(), 0644);
-    msgLogOn = 1;
+    linkState.msgLogOn = 1;
     ASSERT_EQ(openComPort(5, 9600), 1);
     EXPECT_EQ(content(), "");
     EXPECT_EQ(mode(), 0600u);
@@ -105,7 +105,7 @@ TEST_F(Trace, IsCreatedAnewForOwnerOnlyAtEveryOpen)
 TEST_F(Trace, FreshFileIsOwnerOnlyWhateverTheUmask)
 {
     const mode_t previous = umask(0);
-    msgLogOn = 1;
+    linkState.msgLogOn = 1;
     const int opened = openComPort(5, 9600);
     umask(previous);
     ASSERT_EQ(opened, 1);
@@ -114,7 +114,7 @@ TEST_F(Trace, FreshFileIsOwnerOnlyWhateverTheUmask)
 
 TEST_F(Trace, PasswordLineIsMasked)
 {
-    msgLogOn = 1;
+    linkState.msgLogOn = 1;
     ASSERT_EQ(openComPort(5, 9600), 1);
     FakeAnalyser fake(pty);
     outputFrameBegin();
@@ -144,7 +144,7 @@ TEST_F(Trace, TcpLinkKeepsAnOpenTraceAndCreatesAMissingOne)
     FakeAnalyser fake;
     CS().host = "127.0.0.1";
     CS().port = fake.port();
-    msgLogOn = 1;
+    linkState.msgLogOn = 1;
     openTcpLink();
     ASSERT_TRUE(exists());
     EXPECT_EQ(mode(), 0600u);
@@ -157,14 +157,14 @@ TEST_F(Trace, TcpLinkKeepsAnOpenTraceAndCreatesAMissingOne)
 
 TEST_F(Trace, OptionSwitchedOffEndsTheTraceAtTheNextOpen)
 {
-    msgLogOn = 1;
+    linkState.msgLogOn = 1;
     ASSERT_EQ(openComPort(5, 9600), 1);
     traceLink("before\n");
-    msgLogOn = 0;
+    linkState.msgLogOn = 0;
     ASSERT_EQ(openComPort(5, 9600), 1);
     traceLink("after\n");
     sendText("x");
-    EXPECT_EQ(msgLog, nullptr);
+    EXPECT_EQ(linkState.msgLog, nullptr);
     EXPECT_EQ(content(), "before\n");
 }
 
