@@ -222,7 +222,7 @@ void TConnectTCPThread::ReportResult()
 {
     TfrmTCPCon& dialog = *frmTCPCon;
     auto idle = [&] {
-        dialog.ButtonConnect->setText(QStringLiteral("Connect"));
+        dialog.ButtonConnect->setText(QStringLiteral("&Connect"));
         dialog.ButtonConnect->setEnabled(true);
         dialog.ButtonCancel->setEnabled(true);
     };
