@@ -1,8 +1,12 @@
 #include "form_layout.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLayout>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -23,7 +27,32 @@ QLayout* frame(QWidget* form, QLayout* content, QSize design, QLayout::SizeConst
     return outer;
 }
 
+// The application's style, except that a list opens below its box.
+class ListBelowStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 }  // namespace
+
+void setVisibleRows(QComboBox* list, int rows)
+{
+    // One style for every such list, living as long as the application.
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new ListBelowStyle(QApplication::style()->name());
+        style->setParent(qApp);
+    }
+    list->setStyle(style);
+    list->setMaxVisibleItems(rows);
+}
 
 void setFixedLayout(QWidget* form, QLayout* content, QSize drawnAt)
 {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QSize>
 
+class QComboBox;
 class QLayout;
 class QWidget;
 
@@ -22,6 +23,11 @@ QLayout* layOutAtLeast(QWidget* widget, QLayout* content, QSize minimum);
 // Lays out again now, from the changed widget's parent up to its window, so
 // that sizes are current before the caller goes on.
 void relayout(QWidget* changed);
+
+// A drop-down list that shows at most `rows` rows and scrolls the rest. Some
+// styles (Fusion among them) open a list over its box as tall as all its
+// items; this one opens below its box, as a drop-down list does.
+void setVisibleRows(QComboBox* list, int rows);
 
 // A label of at least its design size that grows with its text (an explicit
 // minimum size would hold it at the design size and cut a longer text), and
