@@ -70,16 +70,12 @@ TfrmModemCon::TfrmModemCon(QWidget* parent) : TForm(parent)
     LabeledEditModemInitLabel->setBuddy(LabeledEditModemInit);
 
     auto* phone = new QHBoxLayout;
-    phone->setSpacing(8);
     phone->addWidget(Label1);
     phone->addWidget(EditPhoneNo, 1);
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
     buttons->addWidget(ButtonCancel);
     buttons->addWidget(ButtonCfg);
     auto* column = new QVBoxLayout;
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(10);
     column->addLayout(phone);
     column->addWidget(ButtonDial);
     column->addLayout(buttons);
@@ -128,8 +124,7 @@ void TfrmModemCon::setExpertConfig(bool expert)
     ButtonCfg->setText(expert ? QStringLiteral("D&efault configuration") : QStringLiteral("&Expert configuration"));
     LabeledEditModemInitLabel->setVisible(expert);
     LabeledEditModemInit->setVisible(expert);
-    if (auto* outer = qobject_cast<QGridLayout*>(layout()))
-        outer->setRowMinimumHeight(0, expert ? EXPERT_HEIGHT : DEFAULT_HEIGHT);
+    setDesignSize(this, QSize(CLIENT_WIDTH, expert ? EXPERT_HEIGHT : DEFAULT_HEIGHT));
     relayout(LabeledEditModemInit);
 }
 

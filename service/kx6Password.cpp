@@ -40,8 +40,6 @@ TfrmPassword::TfrmPassword(QWidget* parent) : TForm(parent)
 
     // The controls in one centred column, the line across the whole window.
     auto* grid = new QGridLayout;
-    grid->setContentsMargins(16, 24, 16, 24);
-    grid->setVerticalSpacing(4);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);
     grid->addWidget(ButtonUserMode, 0, 1);

@@ -16,6 +16,7 @@
 
 #include "data/instrument_vars.h"
 #include "data/messages.h"
+#include "kit/form_layout.h"
 #include "link/serial.h"
 #include "readings/kx6InstReadGraph.h"
 #include "readings/kx6InstReadSecHarm.h"
@@ -81,20 +82,34 @@ std::vector<LaterState> laterStates()
     };
 }
 
-// The texts cut anywhere in the form, on whichever page of its page controls.
-QStringList clippedOnEveryPage(QWidget* form)
+// What `find` finds anywhere in the form, on whichever page of its page controls.
+QStringList onEveryPage(QWidget* form, const std::function<QStringList(QWidget*)>& find)
 {
-    QStringList clipped = clippedTexts(form);
+    QStringList found = find(form);
     for (QTabWidget* pages : form->findChildren<QTabWidget*>()) {
         const int shown = pages->currentIndex();
         for (int i = 0; i < pages->count(); ++i) {
             pages->setCurrentIndex(i);
-            clipped += clippedTexts(form);
+            found += find(form);
         }
         pages->setCurrentIndex(shown);
     }
-    clipped.removeDuplicates();
-    return clipped;
+    found.removeDuplicates();
+    return found;
+}
+
+// The texts cut, and the controls that reach into the window's margin.
+QStringList clippedOnEveryPage(QWidget* form)
+{
+    return onEveryPage(form, clippedTexts);
+}
+
+// The progress window is one bar that fills it, without a margin.
+QStringList inMarginOnEveryPage(QWidget* form)
+{
+    if (form == frmProgressBar)
+        return {};
+    return onEveryPage(form, [](QWidget* w) { return controlsInMargin(w, windowMargin()); });
 }
 
 }  // namespace
@@ -170,18 +185,25 @@ void WindowTexts::expectNoTextCut()
                 frmSelCon->Timer1->stop();
                 const std::string name = form->metaObject()->className();
                 std::vector<std::pair<std::string, QStringList>> seen{{"shown", clippedOnEveryPage(form)}};
+                std::vector<std::pair<std::string, QStringList>> inMargin{{"shown", inMarginOnEveryPage(form)}};
                 for (const LaterState& state : laterStates()) {
                     if (state.form != form || (!state.everyMode && (accessMode != 0 || mainMode != 0)))
                         continue;
                     state.enter();
                     pump();
                     seen.emplace_back(state.name, clippedOnEveryPage(form));
+                    inMargin.emplace_back(state.name, inMarginOnEveryPage(form));
                 }
                 form->hide();
                 for (const auto& [state, clipped] : seen)
                     EXPECT_TRUE(clipped.isEmpty()) << name << " " << state << ", access mode " << accessMode
                                                    << ", main mode " << mainMode << ": "
                                                    << clipped.join(QStringLiteral(" | ")).toStdString();
+                for (const auto& [state, controls] : inMargin)
+                    EXPECT_TRUE(controls.isEmpty()) << name << " " << state << ", access mode " << accessMode
+                                                    << ", main mode " << mainMode << ", in the margin of "
+                                                    << windowMargin() << ": "
+                                                    << controls.join(QStringLiteral(" | ")).toStdString();
             }
         }
     }
