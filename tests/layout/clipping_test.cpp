@@ -45,6 +45,7 @@
 #include "service/kx6servicemenu.h"
 #include "tests/support/clipped_texts.h"
 #include "tests/support/font_scale.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/startup_fixture.h"
 
 namespace {
@@ -112,11 +113,36 @@ QStringList inMarginOnEveryPage(QWidget* form)
     return onEveryPage(form, [](QWidget* w) { return controlsInMargin(w, windowMargin()); });
 }
 
+// Keeps a picture of the form, one of each page of its page controls.
+void savePictures(QWidget* form, const std::string& name)
+{
+    saveScreenshot(form, name + ".png");
+    for (QTabWidget* pages : form->findChildren<QTabWidget*>()) {
+        const int shown = pages->currentIndex();
+        for (int i = 0; i < pages->count(); ++i) {
+            if (i == shown)
+                continue;
+            pages->setCurrentIndex(i);
+            saveScreenshot(form, name + "-page" + std::to_string(i + 1) + ".png");
+        }
+        pages->setCurrentIndex(shown);
+    }
+}
+
+std::string dashed(std::string text)
+{
+    for (char& c : text)
+        if (c == ' ')
+            c = '-';
+    return text;
+}
+
 }  // namespace
 
 class WindowTexts : public StartupTest {
 protected:
-    void expectNoTextCut();
+    // Pictures go to this folder under the build folder's screenshots.
+    void expectNoTextCut(const std::string& pictures);
 };
 
 TEST_F(WindowTexts, ClippedTextsFindsWhatIsCutAndPassesWhatFits)
@@ -166,8 +192,9 @@ TEST_F(WindowTexts, ClippedTextsFindsWhatIsCutAndPassesWhatFits)
 }
 
 // Opens every form in every access and main mode, and in the states it
-// enters later, and fails on each text it cuts.
-void WindowTexts::expectNoTextCut()
+// enters later, and fails on each text it cuts and each control in its
+// margin. The advanced mode with two gas lines is kept in pictures.
+void WindowTexts::expectNoTextCut(const std::string& pictures)
 {
     std::snprintf(instrumentVars.info.progVer, sizeof instrumentVars.info.progVer, "%s", "6.1f1-6");
     instrumentVars.info.instSerNo = 4000000001u;
@@ -184,6 +211,9 @@ void WindowTexts::expectNoTextCut()
                 pump();
                 frmSelCon->Timer1->stop();
                 const std::string name = form->metaObject()->className();
+                const bool picture = accessMode == 0 && mainMode == 2;
+                if (picture)
+                    savePictures(form, pictures + "/" + name);
                 std::vector<std::pair<std::string, QStringList>> seen{{"shown", clippedOnEveryPage(form)}};
                 std::vector<std::pair<std::string, QStringList>> inMargin{{"shown", inMarginOnEveryPage(form)}};
                 for (const LaterState& state : laterStates()) {
@@ -191,6 +221,8 @@ void WindowTexts::expectNoTextCut()
                         continue;
                     state.enter();
                     pump();
+                    if (picture || (!state.everyMode && mainMode == 0 && accessMode == 0))
+                        savePictures(form, pictures + "/" + name + "-" + dashed(state.name));
                     seen.emplace_back(state.name, clippedOnEveryPage(form));
                     inMargin.emplace_back(state.name, inMarginOnEveryPage(form));
                 }
@@ -211,12 +243,12 @@ void WindowTexts::expectNoTextCut()
 
 TEST_F(WindowTexts, NoWindowCutsAText)
 {
-    expectNoTextCut();
+    expectNoTextCut("usual-font");
 }
 
 TEST_F(WindowTexts, NoWindowCutsATextAtALargeFont)
 {
     const ScaledFont large(1.75);
     recreateForms();
-    expectNoTextCut();
+    expectNoTextCut("large-font");
 }
