@@ -234,7 +234,8 @@ public:
 void setFileDialogSink(FileDialogSink* sink);
 FileDialogSink& fileDialogSink();
 
-// "Name|*.a;*.b|..." to Qt's "Name (*.a *.b);;..." ("*.*" becomes "*").
+// "Name|*.a;*.b|..." to Qt's "Name (*.a *.b);;..." ("*.*" becomes "*"); a
+// name's own list in parentheses gives way to the patterns.
 QString qtFileFilter(const std::string& filter);
 
 // Installs the Qt message-box and file-dialog sinks (program start).

@@ -7,21 +7,38 @@
 #include <QLabel>
 #include <QSize>
 
+class QComboBox;
 class QLayout;
 class QWidget;
 
-// Lays `form` out with `content` (which brings its own margins) and fixes the
-// form at `drawnAt` or at what the content needs, whichever is larger in each
-// direction. Later text changes resize it again; the user cannot.
+// The room between a window's edge and its controls, and between two
+// neighbouring controls: one of each for every window, in proportion to the
+// application's font.
+int windowMargin();
+int windowSpacing();
+
+// Lays `form` out with `content` and fixes the form at `drawnAt` or at what
+// the content needs, whichever is larger in each direction. A window gets the
+// window margin around its content and the window spacing in every layout
+// that sets none; a panel neither. Later text changes resize it again; the
+// user cannot.
 void setFixedLayout(QWidget* form, QLayout* content, QSize drawnAt);
 
 // The same with `minimum` as the least size; the window may be made larger.
 // Returns the outer layout (for a menu bar).
 QLayout* layOutAtLeast(QWidget* widget, QLayout* content, QSize minimum);
 
+// A new design size for a form laid out by the two above.
+void setDesignSize(QWidget* form, QSize design);
+
 // Lays out again now, from the changed widget's parent up to its window, so
 // that sizes are current before the caller goes on.
 void relayout(QWidget* changed);
+
+// A drop-down list that shows at most `rows` rows and scrolls the rest. Some
+// styles (Fusion among them) open a list over its box as tall as all its
+// items; this one opens below its box, as a drop-down list does.
+void setVisibleRows(QComboBox* list, int rows);
 
 // A label of at least its design size that grows with its text (an explicit
 // minimum size would hold it at the design size and cut a longer text), and

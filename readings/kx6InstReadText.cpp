@@ -390,7 +390,9 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
     body->addLayout(left, 1);
     body->addLayout(buttonColumn);
     auto* clientLayout = new QVBoxLayout;
-    clientLayout->setContentsMargins(8, 4, 4, 8);
+    // The client area under the menu bar is laid out as a window's content.
+    clientLayout->setContentsMargins(windowMargin(), windowMargin(), windowMargin(), windowMargin());
+    clientLayout->setSpacing(windowSpacing());
     clientLayout->addLayout(statusRow);
     clientLayout->addLayout(body);
     layOutAtLeast(client, clientLayout, QSize(631, 418));

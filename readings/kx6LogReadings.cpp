@@ -262,7 +262,6 @@ TfrmLogReadings::TfrmLogReadings(QWidget* parent) : TForm(parent)
 
     Button1 = button("E&xit menu", this);
     auto* content = new QVBoxLayout;
-    content->setContentsMargins(8, 8, 8, 8);
     content->addWidget(PageControl1);
     content->addLayout(row({nullptr, Button1}));
     setFixedLayout(this, content, QSize(440, 240));

@@ -231,7 +231,6 @@ TfrmSelLogVar::TfrmSelLogVar(QWidget* parent) : TForm(parent)
     ButtonExit = new QPushButton(QStringLiteral("E&xit menu"), this);
 
     auto* content = new QGridLayout;
-    content->setContentsMargins(8, 8, 8, 8);
     content->addLayout(lines, 0, 0);
     content->addLayout(singles, 0, 1, 2, 1);
     content->addWidget(GroupBox1, 1, 0);

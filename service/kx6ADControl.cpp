@@ -43,6 +43,26 @@ TfrmADControl::TfrmADControl(QWidget* parent) : TForm(parent)
         b->setPageStep(100);
         b->setValue(LOOP_MIN_POSITION);
         b->setMinimumWidth(160);
+        // Reached by Tab and moved by the keys as a track bar is: left, up and
+        // PageUp lower the current, right, down and PageDown raise it. A
+        // scroll bar's own keys would run the other way for some of them.
+        b->setFocusPolicy(Qt::StrongFocus);
+        onKeyDown(b, [b](int key, Qt::KeyboardModifiers) {
+            QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+            switch (key) {
+            case Qt::Key_Left:
+            case Qt::Key_Up: action = QAbstractSlider::SliderSingleStepSub; break;
+            case Qt::Key_Right:
+            case Qt::Key_Down: action = QAbstractSlider::SliderSingleStepAdd; break;
+            case Qt::Key_PageUp: action = QAbstractSlider::SliderPageStepSub; break;
+            case Qt::Key_PageDown: action = QAbstractSlider::SliderPageStepAdd; break;
+            case Qt::Key_Home: action = QAbstractSlider::SliderToMinimum; break;
+            case Qt::Key_End: action = QAbstractSlider::SliderToMaximum; break;
+            default: return false;
+            }
+            b->triggerAction(action);
+            return true;
+        });
         connect(b, &QScrollBar::valueChanged, this, [this] { guarded([this] { ScrollBar1Change(); }); });
         return b;
     };

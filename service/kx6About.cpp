@@ -67,7 +67,6 @@ TfrmAbout::TfrmAbout(QWidget* parent) : TForm(parent)
     buttonRow->addStretch();
 
     auto* layout = new QVBoxLayout;
-    layout->setContentsMargins(16, 16, 16, 12);
     layout->addWidget(Label8);
     layout->addWidget(Label9);
     layout->addWidget(Label7);

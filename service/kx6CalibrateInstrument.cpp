@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -45,9 +46,14 @@ QTableWidget* newGrid(QWidget* parent, const QStringList& header, const std::vec
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     int width = 2 * grid->frameWidth();
+    const QHeaderView* top = grid->horizontalHeader();
+    const int padding = 2 * top->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, top) + 4;
     for (std::size_t column = 0; column < widths.size(); ++column) {
-        grid->setColumnWidth(static_cast<int>(column), widths[column]);
-        width += widths[column];
+        // The design width, or what the caption needs at a larger font.
+        const int needed = top->fontMetrics().horizontalAdvance(header.value(static_cast<int>(column))) + padding;
+        const int columnWidth = std::max(widths[column], needed);
+        grid->setColumnWidth(static_cast<int>(column), columnWidth);
+        width += columnWidth;
     }
     grid->setFixedWidth(width);
     return grid;

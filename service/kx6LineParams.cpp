@@ -105,7 +105,7 @@ TfrmLineParam::TfrmLineParam(QWidget* parent) : TVarEditor("&Reload parameters",
     connect(ComboBoxGasType, &QComboBox::activated, this, [this] { guarded([this] { ChangeVar(); }); });
     row(label("Measured gas"), ComboBoxGasType);
     ComboBoxGasUnit = new QComboBox(this);
-    ComboBoxGasUnit->setMaxVisibleItems(13);
+    setVisibleRows(ComboBoxGasUnit, 13);
     fillGasUnitList(ComboBoxGasUnit);
     connect(ComboBoxGasUnit, &QComboBox::activated, this, [this] { guarded([this] { ComboBoxGasUnitChange(); }); });
     row(label("Unit"), ComboBoxGasUnit);

@@ -70,16 +70,12 @@ TfrmModemCon::TfrmModemCon(QWidget* parent) : TForm(parent)
     LabeledEditModemInitLabel->setBuddy(LabeledEditModemInit);
 
     auto* phone = new QHBoxLayout;
-    phone->setSpacing(8);
     phone->addWidget(Label1);
     phone->addWidget(EditPhoneNo, 1);
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
     buttons->addWidget(ButtonCancel);
     buttons->addWidget(ButtonCfg);
     auto* column = new QVBoxLayout;
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(10);
     column->addLayout(phone);
     column->addWidget(ButtonDial);
     column->addLayout(buttons);
@@ -124,11 +120,11 @@ TfrmModemCon::~TfrmModemCon()
 void TfrmModemCon::setExpertConfig(bool expert)
 {
     expertConfig = expert;
-    ButtonCfg->setText(expert ? QStringLiteral("Default configuration") : QStringLiteral("Expert configuration"));
+    // Both captions keep Alt+E: the key that toggles stays the same.
+    ButtonCfg->setText(expert ? QStringLiteral("D&efault configuration") : QStringLiteral("&Expert configuration"));
     LabeledEditModemInitLabel->setVisible(expert);
     LabeledEditModemInit->setVisible(expert);
-    if (auto* outer = qobject_cast<QGridLayout*>(layout()))
-        outer->setRowMinimumHeight(0, expert ? EXPERT_HEIGHT : DEFAULT_HEIGHT);
+    setDesignSize(this, QSize(CLIENT_WIDTH, expert ? EXPERT_HEIGHT : DEFAULT_HEIGHT));
     relayout(LabeledEditModemInit);
 }
 
@@ -139,7 +135,7 @@ void TfrmModemCon::ButtonCfgClick()
 
 void TfrmModemCon::idleControls()
 {
-    ButtonDial->setText(QStringLiteral("Dial connection"));
+    ButtonDial->setText(QStringLiteral("&Dial connection"));
     setTag(ButtonDial, 0);
     ButtonDial->setEnabled(true);
     EditPhoneNo->setEnabled(true);
@@ -157,6 +153,15 @@ void TfrmModemCon::ButtonDialClick()
     const std::string phone = fromQ(EditPhoneNo->text());
     regWriteString("DIALUP", phone);
     regWriteString("MODEM_INIT", fromQ(LabeledEditModemInit->text()));
+    // A line the modem would take only in part is not sent at all.
+    std::string refusal = expertConfig ? initLine(fromQ(LabeledEditModemInit->text())).refusal : std::string();
+    if (refusal.empty())
+        refusal = dialLine(phone).refusal;
+    if (!refusal.empty()) {
+        frmSelCon->Alert("%s", refusal.c_str());
+        ButtonDial->setEnabled(true);
+        return;
+    }
     ButtonDial->setText(QStringLiteral("Connecting..."));
     // The commands run on this thread: the caption must show before they do.
     ButtonDial->repaint();
@@ -170,7 +175,7 @@ void TfrmModemCon::ButtonDialClick()
         return;
     }
     frmSelCon->Alert("%s", initFailureText(lastReply).c_str());
-    ButtonDial->setText(QStringLiteral("Dial connection"));
+    ButtonDial->setText(QStringLiteral("&Dial connection"));
     setTag(ButtonDial, 0);
     ButtonDial->setEnabled(true);
     EditPhoneNo->setEnabled(true);
@@ -253,7 +258,7 @@ bool TfrmModemCon::modemInitAndDial(const std::string& phone)
         if (!accepted)
             return false;
     }
-    sendText(dialLine(phone).c_str());
+    sendText(dialLine(phone).line.c_str());
     platform::sleepMs(modemTimings.settleMs);
     modemOnline = 1;
     return true;

@@ -38,10 +38,8 @@ TfrmPassword::TfrmPassword(QWidget* parent) : TForm(parent)
     ButtonAdvanced = new QPushButton(QStringLiteral("&Advanced mode"), this);
     ButtonAdvanced->setMinimumSize(190, 34);
 
-    // The controls in one centred column, the line across the whole window.
+    // The controls in one centred column, the line across the whole width.
     auto* grid = new QGridLayout;
-    grid->setContentsMargins(16, 24, 16, 24);
-    grid->setVerticalSpacing(4);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);
     grid->addWidget(ButtonUserMode, 0, 1);

@@ -80,16 +80,12 @@ TfrmTCPCon::TfrmTCPCon(QWidget* parent) : TForm(parent)
     ButtonCancel->setMinimumSize(104, 32);
 
     auto* grid = new QGridLayout;
-    grid->setContentsMargins(16, 14, 16, 20);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(14);
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(Edit1, 0, 1);
     grid->addWidget(Label2, 1, 0);
     grid->addWidget(Edit2, 1, 1);
     grid->setRowStretch(2, 1);
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
     buttons->addWidget(ButtonConnect);
     buttons->addWidget(ButtonCancel);
     grid->addLayout(buttons, 3, 0, 1, 2);
@@ -222,7 +218,7 @@ void TConnectTCPThread::ReportResult()
 {
     TfrmTCPCon& dialog = *frmTCPCon;
     auto idle = [&] {
-        dialog.ButtonConnect->setText(QStringLiteral("Connect"));
+        dialog.ButtonConnect->setText(QStringLiteral("&Connect"));
         dialog.ButtonConnect->setEnabled(true);
         dialog.ButtonCancel->setEnabled(true);
     };

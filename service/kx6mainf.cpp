@@ -172,8 +172,6 @@ TfrmSelCon::TfrmSelCon(QWidget* parent) : TForm(parent)
     Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* grid = new QGridLayout;
-    grid->setContentsMargins(16, 12, 16, 6);
-    grid->setVerticalSpacing(10);
     grid->addWidget(Image1, 0, 0, 1, 4);
     grid->addWidget(Label1, 1, 0, 1, 4);
     grid->addWidget(Label2, 2, 0, 1, 4);

@@ -62,8 +62,6 @@ TfrmServiceMenu::TfrmServiceMenu(QWidget* parent) : TForm(parent)
         {&Button10, "E&xit program", &TfrmServiceMenu::Button10Click},
     };
     auto* column = new QVBoxLayout;
-    column->setContentsMargins(40, 12, 40, 12);
-    column->setSpacing(4);
     for (const Row& row : rows) {
         *row.button = new QPushButton(QString::fromLatin1(row.caption), this);
         (*row.button)->setMinimumSize(199, 28);

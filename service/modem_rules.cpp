@@ -5,29 +5,65 @@
 
 #include "data/instrument_vars.h"
 
+namespace {
+
+constexpr char DIAL_CHARACTERS[] = "0123456789*#+,WPTwpt@!";
+// Grouping for the eye, and what would end the dial command early.
+constexpr char DROPPED_CHARACTERS[] = " ()-./;\r\n";
+
+bool oneOf(char c, const char* set)
+{
+    return c != '\0' && std::strchr(set, c);
+}
+
+}  // namespace
+
 std::string cleanInitString(std::string_view text)
 {
     std::string line;
     for (char c : text)
         if (c != '\r' && c != '\n')
             line += c;
-    if (line.size() > MODEM_COMMAND_MAX)
-        line.resize(MODEM_COMMAND_MAX);
     return line;
+}
+
+ModemLine initLine(std::string_view typed)
+{
+    ModemLine result{cleanInitString(typed), {}};
+    if (result.line.size() > MODEM_COMMAND_MAX) {
+        char text[120];
+        std::snprintf(text, sizeof text, "Modem init string too long: %zu characters, at most %zu can be sent",
+                      result.line.size(), MODEM_COMMAND_MAX);
+        result.refusal = text;
+    }
+    return result;
 }
 
 std::string cleanPhoneNumber(std::string_view text)
 {
-    static constexpr char DIAL_CHARACTERS[] = "0123456789*#,";
     std::string number;
     for (char c : text)
-        if (c != '\0' && std::strchr(DIAL_CHARACTERS, c))
+        if (oneOf(c, DIAL_CHARACTERS))
             number += c;
     return number;
 }
 
-std::string dialLine(std::string_view typed)
+ModemLine dialLine(std::string_view typed)
 {
+    ModemLine result;
+    for (char c : typed) {
+        if (oneOf(c, DIAL_CHARACTERS) || oneOf(c, DROPPED_CHARACTERS))
+            continue;
+        const unsigned char shown = static_cast<unsigned char>(c);
+        char text[120];
+        if (shown >= 0x20 && shown != 0x7f)
+            std::snprintf(text, sizeof text, "Phone number holds '%c', which a modem does not dial", c);
+        else
+            std::snprintf(text, sizeof text, "Phone number holds character %u, which a modem does not dial",
+                          static_cast<unsigned>(shown));
+        result.refusal = text;
+        return result;
+    }
     std::string number = cleanPhoneNumber(typed);
     std::string line = "ATDT ";
     if (!number.empty() && number[0] == '0') {
@@ -35,9 +71,16 @@ std::string dialLine(std::string_view typed)
         number.erase(0, 1);
     }
     const std::size_t room = MODEM_DIAL_LINE_MAX - 1 - line.size();
-    if (number.size() > room)
-        number.resize(room);
-    return line + number + "\r";
+    if (number.size() > room) {
+        char text[120];
+        std::snprintf(text, sizeof text,
+                      "Phone number too long: at most %zu characters can be dialled (one fewer after a leading 0)",
+                      MODEM_DIAL_LINE_MAX - 6);
+        result.refusal = text;
+        return result;
+    }
+    result.line = line + number + "\r";
+    return result;
 }
 
 ModemResult modemResult(std::string_view received, bool quiet)

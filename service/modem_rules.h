@@ -22,18 +22,29 @@ constexpr const char* MODEM_LINK_COMMANDS[] = {
     "AT +MS=V32,1", "AT +MS=9,1", "AT +MS=32,1", "AT N0 S37=9", "AT %B6", "AT *I4", "AT &U6", "AT B8",
 };
 
-// An init string as one command line: no CR or LF of its own (they would end
-// the line early and send the rest as a second command), at most
-// MODEM_COMMAND_MAX characters.
-std::string cleanInitString(std::string_view text);
+// A line for the modem, or why it cannot go out.
+struct ModemLine {
+    std::string line;     // as it goes out
+    std::string refusal;  // the box text; empty when the line goes out
+};
 
-// A typed number keeps only what a modem dials: digits, "*", "#" and the
-// pause ",". Anything else could end the dial line or add a command to it.
+// An init string as one command line: without CR or LF of its own (they
+// would end the line early and send the rest as a second command). A line
+// longer than MODEM_COMMAND_MAX is refused, never cut.
+std::string cleanInitString(std::string_view text);
+ModemLine initLine(std::string_view typed);
+
+// A typed number keeps every character a modem dials: digits, "*", "#", "+",
+// the pause ",", the modifiers W, P, T, "@" and "!" (either case). Blanks,
+// parentheses, "-", "." and "/" only group the number for the eye and are
+// dropped, as are ";", CR and LF, which would end the dial command. Any
+// other character is refused.
 std::string cleanPhoneNumber(std::string_view text);
 
 // The dial line for a typed number, CR included: a leading "0" is dialled as
-// "0," (a pause for the outside line); the number is cut to what the line holds.
-std::string dialLine(std::string_view typed);
+// "0," (a pause for the outside line). A number the line cannot hold, or one
+// with a character no modem dials, is refused.
+ModemLine dialLine(std::string_view typed);
 
 enum class ModemResult { None, Ok, Error, Connect };
 

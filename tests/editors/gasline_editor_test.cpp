@@ -4,6 +4,7 @@
 #include "editor_fixture.h"
 #include "gasline_sample.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTabWidget>
 
@@ -353,6 +355,37 @@ TEST_F(GaslineEditor, UnitListFollowsTheFirmwareAndTheLoadedGasOnly)
         EXPECT_EQ(f().ComboBoxGasUnit->count(), c.count);
         f().changed = false;
         f().Close();
+    }
+}
+
+// The dropped unit list shows 13 rows and scrolls to the others, at any font.
+TEST_F(GaslineEditor, TheUnitListDropsThirteenRowsAndScrolls)
+{
+    for (double font : {1.0, 1.6}) {
+        SCOPED_TRACE(font);
+        const ScaledFont scaled(font);
+        recreateForms();
+        for (const char* progVer : {"KX6 firmware #6.1b2", "KX6 firmware #6.1e1"}) {
+            SCOPED_TRACE(progVer);
+            std::snprintf(instrumentVars.info.progVer, sizeof instrumentVars.info.progVer, "%s", progVer);
+            peer->state()->vars.gasline[1].gasType = static_cast<byte>(GAS_H2O);
+            showLine(1);
+            QComboBox* list = f().ComboBoxGasUnit;
+            ASSERT_GE(list->count(), 20);
+            list->showPopup();
+            QAbstractItemView* rows = list->view();
+            ASSERT_TRUE(rows->isVisible());
+            const int rowHeight = rows->sizeHintForRow(0);
+            ASSERT_GT(rowHeight, 0);
+            EXPECT_EQ(rows->viewport()->height() / rowHeight, 13);
+            EXPECT_GT(rows->verticalScrollBar()->maximum(), 0);
+            // The last unit is reached by scrolling.
+            rows->scrollTo(list->model()->index(list->count() - 1, 0));
+            EXPECT_TRUE(rows->viewport()->rect().intersects(rows->visualRect(list->model()->index(list->count() - 1, 0))));
+            list->hidePopup();
+            f().changed = false;
+            f().Close();
+        }
     }
 }
 

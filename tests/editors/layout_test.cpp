@@ -1,6 +1,6 @@
 // The info, settings and configuration editors show every caption, button and check box
-// whole, on every page and for old and new firmware, at the usual and at a
-// larger font.
+// whole and keep every control inside the window's margin, on every page and
+// for old and new firmware, at the usual and at a larger font.
 #include "editor_fixture.h"
 
 #include <QTabWidget>
@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "data/instrument_vars.h"
+#include "kit/form_layout.h"
 #include "service/kx6InfoVar.h"
 #include "service/kx6MeasureConf.h"
 #include "service/kx6SettingsVar.h"
@@ -36,11 +37,13 @@ TEST_P(EditorLayout, NoTextIsCut)
         std::strcpy(instrumentVars.info.progVer, firmware);
         frmServiceMenu->Button6Click();
         EXPECT_EQ(clippedTexts(frmInfoVar), QStringList{}) << "info editor";
+        EXPECT_EQ(controlsInMargin(frmInfoVar, windowMargin()), QStringList{}) << "info editor";
         frmInfoVar->hide();
         frmServiceMenu->Button2Click();
         for (int page = 0; page < frmSettingsVar->PageControl1->count(); ++page) {
             frmSettingsVar->PageControl1->setCurrentIndex(page);
             EXPECT_EQ(clippedTexts(frmSettingsVar), QStringList{}) << "settings page " << page + 1;
+            EXPECT_EQ(controlsInMargin(frmSettingsVar, windowMargin()), QStringList{}) << "settings page " << page + 1;
         }
         frmSettingsVar->hide();
         frmSelCon->AccessMode = 0;  // with the service page
@@ -48,6 +51,8 @@ TEST_P(EditorLayout, NoTextIsCut)
         for (int page = 0; page < frmMeasureConf->PageControl1->count(); ++page) {
             frmMeasureConf->PageControl1->setCurrentIndex(page);
             EXPECT_EQ(clippedTexts(frmMeasureConf), QStringList{}) << "configuration page " << page + 1;
+            EXPECT_EQ(controlsInMargin(frmMeasureConf, windowMargin()), QStringList{})
+                << "configuration page " << page + 1;
         }
         frmMeasureConf->hide();
     }

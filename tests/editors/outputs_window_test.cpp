@@ -3,10 +3,13 @@
 // the window's close.
 #include "outputs_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 
 #include "readings/kx6ReadThread.h"
@@ -83,6 +86,50 @@ TEST_F(OutputsWindow, ShowingSendsBothGroupsAtTheFirstTickAndLaterOnlyWhatChange
     ASSERT_EQ(sentIOCmds(), (std::vector<int>{3, 5, 2}));
     EXPECT_FLOAT_EQ(sent[0].floatData[0], 15.5f);
     EXPECT_EQ(sent[1].intData[0], 0x12);
+}
+
+// The loop bars are reached by Tab and moved by keys as by a drag: one
+// record with the final positions at the next tick.
+TEST_F(OutputsWindow, TheLoopBarsTakeTheFocusAndMoveByKeyboard)
+{
+    TfrmADControl& f = open();
+    tick(f);
+    clearSent();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.ScrollBar1->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(f.ScrollBar1->hasFocus());
+
+    const struct {
+        Qt::Key key;
+        int position;
+    } presses[] = {
+        {Qt::Key_End, 200},  {Qt::Key_Left, 199},      {Qt::Key_PageUp, 99}, {Qt::Key_Home, 40},
+        {Qt::Key_Left, 40},  {Qt::Key_PageUp, 40},     {Qt::Key_Right, 41},  {Qt::Key_Down, 42},
+        {Qt::Key_PageDown, 142}, {Qt::Key_Up, 141},    {Qt::Key_Right, 142},
+    };
+    for (const auto& p : presses) {
+        pressKey(QApplication::focusWidget(), p.key);
+        EXPECT_EQ(f.ScrollBar1->value(), p.position) << QKeySequence(p.key).toString().toStdString();
+    }
+    EXPECT_EQ(fromQ(f.Label1->text()), "14.2");
+
+    pressKey(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(f.ScrollBar2->hasFocus());
+    pressKey(f.ScrollBar2, Qt::Key_End);
+    pressKey(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(f.ScrollBar3->hasFocus());
+    pressKey(f.ScrollBar3, Qt::Key_Right);
+    EXPECT_EQ(fromQ(f.Label3->text()), "20.0");
+    EXPECT_EQ(fromQ(f.Label5->text()), "4.1");
+
+    EXPECT_TRUE(sentIO().empty());
+    tick(f);
+    const std::vector<InputsOutputs> sent = sentIO();
+    ASSERT_EQ(sentIOCmds(), (std::vector<int>{3, 2}));
+    EXPECT_FLOAT_EQ(sent[0].floatData[0], 14.2f);
+    EXPECT_FLOAT_EQ(sent[0].floatData[1], 20.0f);
+    EXPECT_FLOAT_EQ(sent[0].floatData[2], 4.1f);
 }
 
 TEST_F(OutputsWindow, AFailedWriteIsShownAndGoesAgainAtTheNextTick)

@@ -16,6 +16,7 @@
 
 #include "data/instrument_vars.h"
 #include "data/messages.h"
+#include "kit/form_layout.h"
 #include "kit/forms.h"
 #include "link/serial.h"
 #include "readings/kx6InstReadText.h"
@@ -24,6 +25,7 @@
 #include "service/kx6mainf.h"
 #include "tests/support/clipped_texts.h"
 #include "tests/support/font_scale.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/startup_fixture.h"
 
 namespace {
@@ -60,27 +62,66 @@ std::vector<LaterState> laterStates()
     };
 }
 
-// The texts cut anywhere in the form, on whichever page of its page controls.
-QStringList clippedOnEveryPage(QWidget* form)
+// What `find` finds anywhere in the form, on whichever page of its page controls.
+QStringList onEveryPage(QWidget* form, const std::function<QStringList(QWidget*)>& find)
 {
-    QStringList clipped = clippedTexts(form);
+    QStringList found = find(form);
     for (QTabWidget* pages : form->findChildren<QTabWidget*>()) {
         const int shown = pages->currentIndex();
         for (int i = 0; i < pages->count(); ++i) {
             pages->setCurrentIndex(i);
-            clipped += clippedTexts(form);
+            found += find(form);
         }
         pages->setCurrentIndex(shown);
     }
-    clipped.removeDuplicates();
-    return clipped;
+    found.removeDuplicates();
+    return found;
+}
+
+// The texts cut, and the controls that reach into the window's margin.
+QStringList clippedOnEveryPage(QWidget* form)
+{
+    return onEveryPage(form, clippedTexts);
+}
+
+// The progress window is one bar that fills it, without a margin.
+QStringList inMarginOnEveryPage(QWidget* form)
+{
+    if (form == forms::progress)
+        return {};
+    return onEveryPage(form, [](QWidget* w) { return controlsInMargin(w, windowMargin()); });
+}
+
+// Keeps a picture of the form, one of each page of its page controls.
+void savePictures(QWidget* form, const std::string& name)
+{
+    saveScreenshot(form, name + ".png");
+    for (QTabWidget* pages : form->findChildren<QTabWidget*>()) {
+        const int shown = pages->currentIndex();
+        for (int i = 0; i < pages->count(); ++i) {
+            if (i == shown)
+                continue;
+            pages->setCurrentIndex(i);
+            saveScreenshot(form, name + "-page" + std::to_string(i + 1) + ".png");
+        }
+        pages->setCurrentIndex(shown);
+    }
+}
+
+std::string dashed(std::string text)
+{
+    for (char& c : text)
+        if (c == ' ')
+            c = '-';
+    return text;
 }
 
 }  // namespace
 
 class WindowTexts : public StartupTest {
 protected:
-    void expectNoTextCut();
+    // Pictures go to this folder under the build folder's screenshots.
+    void expectNoTextCut(const std::string& pictures);
 };
 
 TEST_F(WindowTexts, ClippedTextsFindsWhatIsCutAndPassesWhatFits)
@@ -130,8 +171,9 @@ TEST_F(WindowTexts, ClippedTextsFindsWhatIsCutAndPassesWhatFits)
 }
 
 // Opens every form in every access and main mode, and in the states it
-// enters later, and fails on each text it cuts.
-void WindowTexts::expectNoTextCut()
+// enters later, and fails on each text it cuts and each control in its
+// margin. The advanced mode with two gas lines is kept in pictures.
+void WindowTexts::expectNoTextCut(const std::string& pictures)
 {
     std::snprintf(instrumentVars.info.progVer, sizeof instrumentVars.info.progVer, "%s", "6.1f1-6");
     instrumentVars.info.instSerNo = 4000000001u;
@@ -148,19 +190,31 @@ void WindowTexts::expectNoTextCut()
                 pump();
                 frmSelCon->Timer1->stop();
                 const std::string name = form->metaObject()->className();
+                const bool picture = accessMode == 0 && mainMode == 2;
+                if (picture)
+                    savePictures(form, pictures + "/" + name);
                 std::vector<std::pair<std::string, QStringList>> seen{{"shown", clippedOnEveryPage(form)}};
+                std::vector<std::pair<std::string, QStringList>> inMargin{{"shown", inMarginOnEveryPage(form)}};
                 for (const LaterState& state : laterStates()) {
                     if (state.form != form || (!state.everyMode && (accessMode != 0 || mainMode != 0)))
                         continue;
                     state.enter();
                     pump();
+                    if (picture || (!state.everyMode && mainMode == 0 && accessMode == 0))
+                        savePictures(form, pictures + "/" + name + "-" + dashed(state.name));
                     seen.emplace_back(state.name, clippedOnEveryPage(form));
+                    inMargin.emplace_back(state.name, inMarginOnEveryPage(form));
                 }
                 form->hide();
                 for (const auto& [state, clipped] : seen)
                     EXPECT_TRUE(clipped.isEmpty()) << name << " " << state << ", access mode " << accessMode
                                                    << ", main mode " << mainMode << ": "
                                                    << clipped.join(QStringLiteral(" | ")).toStdString();
+                for (const auto& [state, controls] : inMargin)
+                    EXPECT_TRUE(controls.isEmpty()) << name << " " << state << ", access mode " << accessMode
+                                                    << ", main mode " << mainMode << ", in the margin of "
+                                                    << windowMargin() << ": "
+                                                    << controls.join(QStringLiteral(" | ")).toStdString();
             }
         }
     }
@@ -168,12 +222,12 @@ void WindowTexts::expectNoTextCut()
 
 TEST_F(WindowTexts, NoWindowCutsAText)
 {
-    expectNoTextCut();
+    expectNoTextCut("usual-font");
 }
 
 TEST_F(WindowTexts, NoWindowCutsATextAtALargeFont)
 {
     const ScaledFont large(1.75);
     recreateForms();
-    expectNoTextCut();
+    expectNoTextCut("large-font");
 }

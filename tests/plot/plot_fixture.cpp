@@ -74,19 +74,6 @@ int inkIn(const QImage& image, QRect area, QRect* box)
     return count;
 }
 
-std::string saveScreenshot(QWidget* window, const std::string& name)
-{
-#ifdef QT_TESTCASE_BUILDDIR
-    const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/screenshots");
-#else
-    const QString folder = QDir::currentPath() + QStringLiteral("/screenshots");
-#endif
-    QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + QString::fromStdString(name);
-    window->grab().save(path);
-    return path.toStdString();
-}
-
 namespace {
 
 void send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/analyser_peer.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/startup_fixture.h"
 
 class PlotWindowTest : public StartupTest {
@@ -26,8 +27,6 @@ protected:
 int pixelsOf(const QImage& image, std::uint32_t colour, QRect area);
 // Pixels that are not white inside a rectangle, and their bounding box.
 int inkIn(const QImage& image, QRect area, QRect* box = nullptr);
-// Saves a window's picture under the build folder; returns the path.
-std::string saveScreenshot(QWidget* window, const std::string& name);
 // A mouse release at a point of a widget, with a button.
 void releaseAt(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 void moveTo(QWidget* widget, QPoint at);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -151,7 +152,7 @@ TEST_F(LanRoad, DefaultAddressFieldsThenConnectReadsTheAnalyserAndOpensThePasswo
     EXPECT_EQ(frmPassword->caption(), AppCaption + "4711");
     EXPECT_EQ(instrumentVars.info.instSerNo, 4711u);
     EXPECT_EQ(tcpFirstConnect, 0);
-    EXPECT_EQ(frmTCPCon->ButtonConnect->text(), "Connect");
+    EXPECT_EQ(frmTCPCon->ButtonConnect->text(), "&Connect");
     EXPECT_TRUE(frmTCPCon->ButtonCancel->isEnabled());
 
     std::string address;
@@ -208,7 +209,7 @@ TEST_F(LanRoad, IncompatibleFirmwareLeavesTheDialogIdleWithTheLinkClosed)
     EXPECT_TRUE(frmTCPCon->isVisible());
     EXPECT_FALSE(frmPassword->isVisible());
     EXPECT_EQ(tcpFirstConnect, 1);
-    EXPECT_EQ(frmTCPCon->ButtonConnect->text(), "Connect");
+    EXPECT_EQ(frmTCPCon->ButtonConnect->text(), "&Connect");
     EXPECT_TRUE(frmTCPCon->ButtonConnect->isEnabled());
     EXPECT_TRUE(frmTCPCon->ButtonCancel->isEnabled());
     EXPECT_FALSE(CS().active());
@@ -245,10 +246,36 @@ TEST_F(LanRoad, SilentAnalyserAndRefusedConnection)
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.front().text, "WinSock error " + std::to_string(ECONNREFUSED));
     EXPECT_EQ(boxes.front().icon, platform::BoxIcon::None);
-    EXPECT_EQ(frmTCPCon->ButtonConnect->text(), "Connect");
+    EXPECT_EQ(frmTCPCon->ButtonConnect->text(), "&Connect");
     EXPECT_TRUE(frmTCPCon->ButtonConnect->isEnabled());
     EXPECT_TRUE(frmTCPCon->Edit1->isEnabled());
     EXPECT_FALSE(frmPassword->isVisible());
+}
+
+TEST_F(LanRoad, AltCStillConnectsAfterEachFailedConnect)
+{
+    int closedPort;
+    {
+        FakeAnalyser gone;
+        closedPort = gone.port();
+    }
+    connectTo(closedPort);
+    ASSERT_TRUE(waitForConnectEnd());
+    for (int use = 1; use <= 2; ++use) {
+        SCOPED_TRACE(use);
+        frmTCPCon->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frmTCPCon));
+        frmTCPCon->Edit1->setFocus();
+        const QString address = frmTCPCon->Edit1->text();
+        sink.clear();
+        pressKey(frmTCPCon->Edit1, Qt::Key_C, Qt::AltModifier);
+        pump(200);  // a button clicks by its key after a short press animation
+        EXPECT_EQ(frmTCPCon->Edit1->text(), address);
+        ASSERT_TRUE(waitForConnectEnd());
+        ASSERT_FALSE(texts().empty()) << "Alt+C started no connect";
+        EXPECT_EQ(texts().back(), "Could not make connection");
+        EXPECT_EQ(frmTCPCon->ButtonConnect->text(), "&Connect");
+    }
 }
 
 TEST_F(LanRoad, ALostConnectionIsResumedWithoutReadingTheVariablesAgain)
@@ -273,7 +300,7 @@ TEST_F(LanRoad, ALostConnectionIsResumedWithoutReadingTheVariablesAgain)
     EXPECT_TRUE(CS().active());
     EXPECT_TRUE(fake.waitForConnections(2, 2000));
     EXPECT_TRUE(fake.frames().empty());  // no variable read
-    EXPECT_EQ(frmTCPCon->ButtonConnect->text(), "Connect");
+    EXPECT_EQ(frmTCPCon->ButtonConnect->text(), "&Connect");
 
     // The resumed link carries requests again.
     InstrumentVars copy{};
@@ -300,7 +327,7 @@ TEST_F(LanRoad, CancelWhileConnectingTerminatesAndAnyKeyCancels)
     const auto shown = texts();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), "Terminated");
-    EXPECT_EQ(frmTCPCon->ButtonConnect->text(), "Connect");
+    EXPECT_EQ(frmTCPCon->ButtonConnect->text(), "&Connect");
     EXPECT_TRUE(frmTCPCon->ButtonConnect->isEnabled());
     EXPECT_TRUE(frmTCPCon->ButtonCancel->isEnabled());
     EXPECT_FALSE(CS().active());

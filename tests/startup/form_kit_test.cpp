@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QApplication>
 #include <QLineEdit>
@@ -345,12 +346,49 @@ TEST(FormKit, FileFiltersInQtForm)
     };
     const Case cases[] = {
         {"Readings file (*.rea,*.dmp)|*.rea;*.dmp|All files (*.*)|*.*",
-         "Readings file (*.rea,*.dmp) (*.rea *.dmp);;All files (*.*) (*)"},
+         "Readings file (*.rea *.dmp);;All files (*)"},
         {"Text file|*.txt", "Text file (*.txt)"},
+        {"Aux board (Aux*.txt)|Aux*.txt", "Aux board (Aux*.txt)"},
+        {"Pressure (bar) file|*.prs", "Pressure (bar) file (*.prs)"},
         {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(qtFileFilter(c.filter).toStdString(), c.qt);
+}
+
+// The Qt sink's dialog lists each filter with its patterns shown once.
+TEST(FormKit, FileDialogsShowEachPatternOnce)
+{
+    const struct {
+        const char* filter;
+        QStringList shown;
+    } cases[] = {
+        {"Text files (*.txt)|*.txt|All files (*.*)|*.*", {"Text files (*.txt)", "All files (*)"}},
+        {"Text files (*.txt)|*.txt|Aux board (Aux*.txt)|Aux*.txt|Main board (Main*.txt)|Main*.txt|"
+         "All files (*.*)|*.*",
+         {"Text files (*.txt)", "Aux board (Aux*.txt)", "Main board (Main*.txt)", "All files (*)"}},
+        {"Readings file (*.dmp,*rea)|*.dmp;*.rea|All files (*.*)|*.*", {"Readings file (*.dmp *.rea)", "All files (*)"}},
+        {"Text file|*.txt", {"Text file (*.txt)"}},
+    };
+    QtFileDialogSink dialogs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        for (bool save : {true, false}) {
+            QStringList shown;
+            QTimer::singleShot(0, [&] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                ASSERT_NE(dialog, nullptr);
+                if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+                    for (int i = 0; i < types->count(); ++i)
+                        shown << types->itemText(i);
+                QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+            });
+            FileDialogRequest request{"Save as", c.filter, "x.txt", "", "txt"};
+            std::string chosen;
+            EXPECT_FALSE(save ? dialogs.saveFile(request, chosen) : dialogs.openFile(request, chosen));
+            EXPECT_EQ(shown, c.shown) << shown.join(QStringLiteral(" | ")).toStdString();
+        }
+    }
 }
 
 TEST(FormKit, ShowOrFocusFormShowsOrRestores)

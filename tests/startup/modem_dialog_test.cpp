@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 #include <functional>
@@ -85,7 +86,7 @@ protected:
 
     void expectIdleControls() const
     {
-        EXPECT_EQ(dialCaption(), "Dial connection");
+        EXPECT_EQ(dialCaption(), "&Dial connection");
         EXPECT_EQ(tag(frmModemCon->ButtonDial), 0);
         EXPECT_TRUE(frmModemCon->ButtonDial->isEnabled());
         EXPECT_TRUE(frmModemCon->EditPhoneNo->isEnabled());
@@ -139,7 +140,7 @@ TEST_F(ModemRoad, StartsInDefaultConfigurationWithTheStoredNumberAndInitString)
     }
 
     openDialog();
-    EXPECT_EQ(fromQ(frmModemCon->ButtonCfg->text()), "Expert configuration");
+    EXPECT_EQ(fromQ(frmModemCon->ButtonCfg->text()), "&Expert configuration");
     EXPECT_FALSE(frmModemCon->LabeledEditModemInit->isVisible());
     EXPECT_GE(frmModemCon->width(), 254);
     EXPECT_GE(frmModemCon->height(), 182);
@@ -147,7 +148,7 @@ TEST_F(ModemRoad, StartsInDefaultConfigurationWithTheStoredNumberAndInitString)
 
     frmModemCon->ButtonCfg->click();
     EXPECT_TRUE(frmModemCon->expertConfig);
-    EXPECT_EQ(fromQ(frmModemCon->ButtonCfg->text()), "Default configuration");
+    EXPECT_EQ(fromQ(frmModemCon->ButtonCfg->text()), "D&efault configuration");
     EXPECT_TRUE(frmModemCon->LabeledEditModemInit->isVisible());
     EXPECT_EQ(fromQ(frmModemCon->LabeledEditModemInitLabel->text()), "&Modem init string (AT commands):");
     EXPECT_GE(frmModemCon->height(), 238);
@@ -430,4 +431,83 @@ TEST_F(ModemRoad, AConnectThatComesWhileCancelEndsTheCallIsReportedAsTerminated)
     late.ReportResult();
     EXPECT_EQ(texts(), (Lines{"Terminated"}));
     expectIdleControls();
+}
+
+TEST_F(ModemRoad, DialStringsGoOutWholeOrAreRefusedWithAMessageAndNothingSent)
+{
+    const std::string initTooLong = "AT &F " + std::string(89, 'S');
+    const struct {
+        const char* name;
+        bool expert;
+        std::string init;
+        std::string number;
+        Lines commands;
+        std::string box;
+    } cases[] = {
+        {"modifiers and plus", false, "", "+49 (711) W555-12", {RESET, "AT +MS=V32,1", "ATDT +49711W55512"}, ""},
+        {"pauses and waits", true, "ATZ", "0P,9T@!12;", {"ATZ", "ATDT 0,P,9T@!12"}, ""},
+        {"40 digits", false, "", std::string(40, '4'), {},
+         "Phone number too long: at most 33 characters can be dialled (one fewer after a leading 0)"},
+        {"not a dial character", false, "", "555 X 12", {}, "Phone number holds 'X', which a modem does not dial"},
+        {"init string of 95", true, initTooLong, "42", {},
+         "Modem init string too long: 95 characters, at most 78 can be sent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshModem();
+        recreateForms();
+        sink.clear();
+        openDialog();
+        if (c.expert) {
+            frmModemCon->ButtonCfg->click();
+            frmModemCon->LabeledEditModemInit->setText(toQ(c.init));
+        }
+        frmModemCon->EditPhoneNo->setText(toQ(c.number));
+        frmModemCon->ButtonDial->click();
+        waitFor([] { return modemCallThread == nullptr; }, 5000);
+        EXPECT_EQ(modem->commands(), c.commands);
+        if (c.box.empty()) {
+            EXPECT_EQ(dialCaption(), "Start communication");
+        } else {
+            EXPECT_EQ(texts(), (Lines{c.box}));
+            EXPECT_EQ(modemOnline, 0);
+            EXPECT_EQ(dialCaption(), "&Dial remote instrument");
+            EXPECT_TRUE(frmModemCon->ButtonDial->isEnabled());
+            EXPECT_TRUE(frmModemCon->isVisible());
+        }
+        // The options keep what was typed, refused or not.
+        std::string stored;
+        EXPECT_TRUE(regReadString("DIALUP", stored));
+        EXPECT_EQ(stored, c.number);
+        frmModemCon->ButtonCancel->click();
+    }
+}
+
+TEST_F(ModemRoad, AltDAndAltEStillWorkAfterTheirCaptionsChangedAndCameBack)
+{
+    openDialog();
+    frmModemCon->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmModemCon));
+    frmModemCon->EditPhoneNo->setText(QStringLiteral("1"));
+    modem->refuse(RESET);
+    for (int use = 1; use <= 2; ++use) {
+        SCOPED_TRACE(use);
+        frmModemCon->EditPhoneNo->setFocus();
+        sink.clear();
+        pressKey(frmModemCon->EditPhoneNo, Qt::Key_D, Qt::AltModifier);
+        pump(200);  // a button clicks by its key after a short press animation
+        EXPECT_EQ(fromQ(frmModemCon->EditPhoneNo->text()), "1");
+        EXPECT_EQ(texts(), (Lines{"Failed to initialise modem\n" + RESET + "\r\r\nERROR\r\n"}));
+        EXPECT_EQ(dialCaption(), "&Dial connection");
+    }
+    EXPECT_EQ(modem->commands(), (Lines{RESET, RESET}));
+
+    for (bool expert : {true, false, true, false}) {
+        SCOPED_TRACE(expert);
+        frmModemCon->EditPhoneNo->setFocus();
+        pressKey(frmModemCon->EditPhoneNo, Qt::Key_E, Qt::AltModifier);
+        pump(200);  // a button clicks by its key after a short press animation
+        EXPECT_EQ(frmModemCon->expertConfig, expert);
+        EXPECT_EQ(fromQ(frmModemCon->EditPhoneNo->text()), "1");
+    }
 }

@@ -8,9 +8,8 @@
 #include "data/instrument_vars.h"
 #include "service/modem_rules.h"
 
-TEST(ModemRules, TheDialLineKeepsOnlyDialCharactersAndPausesAfterALeadingZero)
+TEST(ModemRules, TheDialLineKeepsEveryDialCharacterAndPausesAfterALeadingZero)
 {
-    const std::string digits40(40, '5');
     const struct {
         std::string typed;
         std::string line;
@@ -18,36 +17,73 @@ TEST(ModemRules, TheDialLineKeepsOnlyDialCharactersAndPausesAfterALeadingZero)
         {"0123", "ATDT 0,123\r"},
         {"123", "ATDT 123\r"},
         {"*31#,0", "ATDT *31#,0\r"},
+        // The modifiers and "+" go out; grouping for the eye does not.
+        {"+49 (711) W555-12", "ATDT +49711W55512\r"},
+        {"9W0P1T2,3@!4", "ATDT 9W0P1T2,3@!4\r"},
+        {"9w0p1t2", "ATDT 9w0p1t2\r"},
         {"(089) 555-12 34", "ATDT 0,895551234\r"},
+        {"555.12/34", "ATDT 5551234\r"},
         {"", "ATDT \r"},
-        // A line end would end the dial line and send the rest as a command.
-        {"555\r\nATZ", "ATDT 555\r"},
+        // A line end or ";" would end the dial command early.
+        {"555;", "ATDT 555\r"},
+        {"555\r\n", "ATDT 555\r"},
         {"0\n", "ATDT 0,\r"},
-        // The line holds 39 characters: 33 digits, or "0," and 31 more.
-        {digits40, "ATDT " + std::string(33, '5') + "\r"},
-        {"0" + digits40, "ATDT 0," + std::string(31, '5') + "\r"},
+        // The line holds 39 characters: 33 dial characters, or "0," and 31 more.
+        {std::string(33, '5'), "ATDT " + std::string(33, '5') + "\r"},
+        {"0" + std::string(31, '5'), "ATDT 0," + std::string(31, '5') + "\r"},
+        {"+" + std::string(20, '5') + " " + std::string(12, '6'),
+         "ATDT +" + std::string(20, '5') + std::string(12, '6') + "\r"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        EXPECT_EQ(dialLine(c.typed), c.line);
-        EXPECT_LE(dialLine(c.typed).size(), MODEM_DIAL_LINE_MAX);
+        const ModemLine dial = dialLine(c.typed);
+        EXPECT_EQ(dial.line, c.line);
+        EXPECT_EQ(dial.refusal, "");
+        EXPECT_LE(dial.line.size(), MODEM_DIAL_LINE_MAX);
     }
 }
 
-TEST(ModemRules, AnInitStringIsOneCommandLineOfAtMost78Characters)
+TEST(ModemRules, ANumberOrInitStringTheModemCannotTakeWholeIsRefusedNotCut)
 {
+    const std::string tooLong =
+        "Phone number too long: at most 33 characters can be dialled (one fewer after a leading 0)";
+    const struct {
+        std::string typed;
+        std::string refusal;
+    } numbers[] = {
+        {std::string(40, '5'), tooLong},
+        {std::string(34, '5'), tooLong},
+        {"0" + std::string(32, '5'), tooLong},
+        {"555 A 12", "Phone number holds 'A', which a modem does not dial"},
+        {"555\r\nATZ", "Phone number holds 'A', which a modem does not dial"},
+        {std::string("55\0" "5", 4), "Phone number holds character 0, which a modem does not dial"},
+        {"55\t5", "Phone number holds character 9, which a modem does not dial"},
+    };
+    for (const auto& c : numbers) {
+        SCOPED_TRACE(c.typed);
+        const ModemLine dial = dialLine(c.typed);
+        EXPECT_EQ(dial.refusal, c.refusal);
+        EXPECT_EQ(dial.line, "");
+    }
+
     const struct {
         std::string typed;
         std::string line;
-    } cases[] = {
-        {"AT &F S6=2", "AT &F S6=2"},
-        {"AT&F\r\nATDT 1", "AT&FATDT 1"},
-        {"\r", ""},
-        {std::string(100, 'S'), std::string(MODEM_COMMAND_MAX, 'S')},
+        std::string refusal;
+    } inits[] = {
+        {"AT &F S6=2", "AT &F S6=2", ""},
+        {"AT&F\r\nATDT 1", "AT&FATDT 1", ""},
+        {"AT+A=1;+B=2", "AT+A=1;+B=2", ""},
+        {"\r", "", ""},
+        {std::string(MODEM_COMMAND_MAX, 'S') + "\r\n", std::string(MODEM_COMMAND_MAX, 'S'), ""},
+        {std::string(95, 'S'), std::string(95, 'S'),
+         "Modem init string too long: 95 characters, at most 78 can be sent"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : inits) {
         SCOPED_TRACE(c.typed);
-        EXPECT_EQ(cleanInitString(c.typed), c.line);
+        const ModemLine init = initLine(c.typed);
+        EXPECT_EQ(init.line, c.line);
+        EXPECT_EQ(init.refusal, c.refusal);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -191,4 +192,44 @@ QStringList clippedTexts(QWidget* root)
             clipped << text;
     }
     return clipped;
+}
+
+QStringList controlsInMargin(QWidget* root, int margin)
+{
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect inside = root->rect().adjusted(margin, margin, -margin, -margin);
+    QStringList found;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->isWindow())
+            continue;
+        // A bare container draws nothing itself; its controls are checked.
+        if (widget->metaObject() == &QWidget::staticMetaObject && widget->layout())
+            continue;
+        bool inMenu = false;
+        for (const QWidget* w = widget; w && w != root; w = w->parentWidget())
+            inMenu |= qobject_cast<const QMenuBar*>(w) != nullptr;
+        if (inMenu)
+            continue;
+        const QRect shown = unclippedArea(widget);
+        if (shown.isEmpty())
+            continue;
+        const QRect inRoot(widget->mapTo(root, shown.topLeft()), shown.size());
+        if (inside.contains(inRoot))
+            continue;
+        QString text;
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            text = label->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            text = button->text();
+        if (text.isEmpty())
+            text = widget->objectName();
+        found << QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
+                     .arg(QString::fromLatin1(widget->metaObject()->className()), text)
+                     .arg(inRoot.x())
+                     .arg(inRoot.y())
+                     .arg(inRoot.width())
+                     .arg(inRoot.height());
+    }
+    return found;
 }

@@ -12,3 +12,9 @@ class QWidget;
 // indicator; a word-wrapped label needs the height of its wrapped text.
 // Lay the window out (show it) first.
 QStringList clippedTexts(QWidget* root);
+
+// The visible controls of the window `root` that reach into its margin: each
+// as its class and its text or object name. The menu bar spans the window by
+// design and is not counted, nor is a bare container with a layout (its
+// controls are); what a parent cuts away does not count.
+QStringList controlsInMargin(QWidget* root, int margin);
