@@ -277,6 +277,14 @@ void ReadingsScheduler::readDue()
     }
     lastReadTime = now;
     nextReadTime = now + READ_KEEPALIVE;
+    // Each consumer keeps its own due time: one that this read does not serve
+    // still pulls the next read in, whoever took this one.
+    if (readingsWindowVisible && nextDisplayTime > lastReadTime)
+        nextReadTime = std::min(nextReadTime, nextDisplayTime);
+    if (settings_.textLog.on == 1 && nextTextLogTime > lastReadTime)
+        nextReadTime = std::min(nextReadTime, nextTextLogTime);
+    if (settings_.recordLog.on == 1 && nextRecordLogTime > lastReadTime)
+        nextReadTime = std::min(nextReadTime, nextRecordLogTime);
 }
 
 void ReadingsScheduler::refreshWindows()

@@ -173,6 +173,64 @@ INSTANTIATE_TEST_SUITE_P(
                 {10, 30, 50, 70, 90}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Consumers whose periods are not multiples of each other share the reads;
+// each must still come at its own period (one second of slack for the tick).
+struct SharedCase {
+    const char* name;
+    int updatePeriod;  // 0: no readings window shown
+    int textInterval;  // 0: the log stays off
+    int recordInterval;
+    int recordFrom;  // when the record log is switched on
+};
+
+void PrintTo(const SharedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SharedReads : public SchedulerTest, public ::testing::WithParamInterface<SharedCase> {};
+
+TEST_P(SharedReads, EveryConsumerComesAtItsOwnPeriod)
+{
+    const SharedCase& c = GetParam();
+    if (c.updatePeriod > 0) {
+        ASSERT_TRUE(regWriteInt("UPDATE_TIME", c.updatePeriod));
+        textShown = true;
+    }
+    settings.textLog.interval = c.textInterval;
+    settings.textLog.on = c.textInterval > 0;
+    settings.recordLog.interval = c.recordInterval;
+    runUntil(c.recordFrom);
+    settings.recordLog.on = c.recordInterval > 0;
+    runUntil(150);
+
+    auto expectPeriod = [](const char* what, const Times& at, int period, std::int64_t from) {
+        SCOPED_TRACE(what);
+        ASSERT_FALSE(at.empty());
+        EXPECT_LE(at.front(), from + 1) << "the first comes at once";
+        EXPECT_GE(at.size(), std::size_t((150 - from) / (period + 1)));
+        for (std::size_t i = 1; i < at.size(); ++i) {
+            EXPECT_GE(at[i] - at[i - 1], period) << "after " << at[i - 1];
+            EXPECT_LE(at[i] - at[i - 1], period + 1) << "after " << at[i - 1];
+        }
+    };
+    if (c.updatePeriod > 0)
+        expectPeriod("display", showReadingsAt, c.updatePeriod, 0);
+    if (c.textInterval > 0)
+        expectPeriod("text log", textLogAt, c.textInterval, 0);
+    if (c.recordInterval > 0)
+        expectPeriod("record log", recordLogAt, c.recordInterval, c.recordFrom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scheduler, SharedReads,
+    ::testing::Values(SharedCase{"Display5Text7", 5, 7, 0, 0}, SharedCase{"Display7Record10", 7, 0, 10, 0},
+                      SharedCase{"Text7Record10", 0, 7, 10, 0}, SharedCase{"Display5Text7Record10", 5, 7, 10, 0},
+                      SharedCase{"Display7Text7Record10", 7, 7, 10, 0},
+                      // A log switched on part way must not cost the others a line.
+                      SharedCase{"RecordStartedAmongDisplay5Text7", 5, 7, 10, 33}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SchedulerTest, ALogSwitchedOffAndOnAgainWritesAtOnceOnlyWhenItsLineIsDue)
 {
     settings.textLog.interval = 600;
