@@ -10,10 +10,12 @@
 #include <memory>
 
 #include "data/enums.h"
+#include "data/messages.h"
 #include "kit/form_kit.h"
 #include "kit/forms.h"
 #include "link/requests.h"
 #include "platform/clock.h"
+#include "platform/exception_guard.h"
 #include "platform/registry.h"
 #include "readings/kx6InstReadGraph.h"
 #include "readings/kx6InstReadText.h"
@@ -137,14 +139,80 @@ bool visible(const std::function<bool()>& isVisible)
     return isVisible && isVisible();
 }
 
+thread_local TickMessages* deferredTo = nullptr;
+
+// Runs a hook; what it throws is shown after the tick, as the exception
+// display would show it.
+template <class F>
+void guardedInTick(F&& body)
+{
+    try {
+        body();
+    } catch (const std::exception& e) {
+        if (deferredTo)
+            deferredTo->raise(e.what(), [text = std::string(e.what())] { showException(text.c_str()); });
+        else
+            showException(e.what());
+    } catch (...) {
+        if (deferredTo)
+            deferredTo->raise("", [] { showException(""); });
+        else
+            showException("");
+    }
+}
+
 template <class F, class... Args>
 void call(const F& hook, Args&&... args)
 {
     if (hook)
-        guarded([&] { hook(std::forward<Args>(args)...); });
+        guardedInTick([&] { hook(std::forward<Args>(args)...); });
 }
 
 }  // namespace
+
+void TickMessages::raise(const std::string& text, std::function<void()> show)
+{
+    const bool known = std::find(open_.begin(), open_.end(), text) != open_.end() ||
+                       std::any_of(waiting_.begin(), waiting_.end(), [&](const Box& b) { return b.text == text; });
+    if (!known)
+        waiting_.push_back({text, std::move(show)});
+}
+
+void TickMessages::showWaiting()
+{
+    if (!open_.empty())
+        return;
+    while (!waiting_.empty()) {
+        Box box = std::move(waiting_.front());
+        waiting_.erase(waiting_.begin());
+        open_.push_back(box.text);
+        const ScopeExit closed([this] { open_.pop_back(); });
+        guarded([&] {
+            if (box.show)
+                box.show();
+            else
+                selCon().Alert("%s", box.text.c_str());
+        });
+    }
+}
+
+TickMessages::Deferred::Deferred(TickMessages& messages) : saved_(deferredTo)
+{
+    deferredTo = &messages;
+}
+
+TickMessages::Deferred::~Deferred()
+{
+    deferredTo = saved_;
+}
+
+void readingsAlert(const std::string& text)
+{
+    if (deferredTo)
+        deferredTo->raise(text);
+    else
+        selCon().Alert("%s", text.c_str());
+}
 
 SchedulerHooks programSchedulerHooks()
 {
@@ -187,9 +255,18 @@ void ReadingsScheduler::tick()
     // A message box opened inside a tick runs further ticks in its own loop.
     if (inTick)
         return;
-    inTick = true;
-    const ScopeExit clear([this] { inTick = false; });
+    {
+        inTick = true;
+        const ScopeExit clear([this] { inTick = false; });
+        const TickMessages::Deferred deferred(messages_);
+        runTick();
+    }
+    // Outside the tick: while a box is open here, its loop runs the next ticks.
+    messages_.showWaiting();
+}
 
+void ReadingsScheduler::runTick()
+{
     now = hooks_.monotonicMs() / 1000;
     if (firstTick)
         firstTickSetUp();
@@ -209,7 +286,7 @@ void ReadingsScheduler::firstTickSetUp()
     settings_.updatePeriod = registryUpdatePeriod();
 
     if (hooks_.setTrendRange) {
-        guarded([this] {
+        guardedInTick([this] {
             const auto& line = vars_.gasline;
             const int n = lineCount(vars_.settings);
             for (int i = 0; i < n && i < MAX_GAS_LINES; ++i)
@@ -273,7 +350,7 @@ void ReadingsScheduler::readDue()
         // taken now, before the reader writes Buffer again.
         if (thread_.ReadCount.load(std::memory_order_acquire) != lastSeenReadCount)
             handOver();
-        guarded([this] { thread_.Start(); });
+        guardedInTick([this] { thread_.Start(); });
     }
     lastReadTime = now;
     nextReadTime = now + READ_KEEPALIVE;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "data/instrument_vars.h"
 #include "platform/worker_thread.h"
@@ -78,6 +79,43 @@ private:
 // analyser's own range (0 -> 10, 2 -> 12, -1 -> -11).
 std::int32_t staleStatus(std::int32_t status);
 
+// Boxes raised while a readings tick runs wait until the tick has ended, so
+// that no box holds the readings: ticks go on while one is open. One box at a
+// time; a text already open or waiting is not queued again.
+class TickMessages {
+public:
+    // Queues a box; `show` opens it (null: an Alert with the text).
+    void raise(const std::string& text, std::function<void()> show = {});
+    // Opens the waiting boxes one after the other; nothing while one of them
+    // is open further down the stack (its loop runs this tick).
+    void showWaiting();
+    bool waiting() const { return !waiting_.empty(); }
+
+    // While alive, readingsAlert on this thread queues into `messages`.
+    class Deferred {
+    public:
+        explicit Deferred(TickMessages& messages);
+        ~Deferred();
+        Deferred(const Deferred&) = delete;
+        Deferred& operator=(const Deferred&) = delete;
+
+    private:
+        TickMessages* saved_;
+    };
+
+private:
+    struct Box {
+        std::string text;
+        std::function<void()> show;
+    };
+    std::vector<Box> waiting_;
+    std::vector<std::string> open_;
+};
+
+// A warning box from the readings road: after the running tick when one runs
+// on this thread, else at once.
+void readingsAlert(const std::string& text);
+
 // Everything the tick reaches outside the scheduler. An empty entry is not
 // called (an absent window is never visible).
 struct SchedulerHooks {
@@ -112,6 +150,7 @@ public:
     const TReadingsThread* thread() const { return &thread_; }
 
 private:
+    void runTick();
     void firstTickSetUp();
     void startEdges();
     void handOver();
@@ -139,6 +178,7 @@ private:
     bool inTick = false;
     bool newReading = false;
     int lastSeenReadCount = 0;
+    TickMessages messages_;
 };
 
 // TfrmSelCon::Timer1Timer: the program's scheduler for the main window's

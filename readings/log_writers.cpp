@@ -58,7 +58,7 @@ File openForAppend(const std::string& path)
 int vcfprintf(char decimalChar, std::FILE* file, const char* format, std::va_list args)
 {
     if (!format) {
-        selCon().Alert("%s", "NULL-format in cfprintf");
+        readingsAlert("NULL-format in cfprintf");
         return 0;
     }
     char text[800];
@@ -333,7 +333,7 @@ void logReadingsText(LogSettings* settings, const ReadingsRecord* record, TextLo
 
     const File file = openForAppend(log.file);
     if (!file) {
-        selCon().Alert("%s", "Could not open file for logging");
+        readingsAlert("Could not open file for logging");
         return;
     }
     if (std::memcmp(options->columns, textState.lastColumns, TEXT_LOG_COLUMNS) != 0)
@@ -443,7 +443,7 @@ void logReadingsRecord(LogSettings* settings, const ReadingsRecord* record)
         const std::string headerPath = (folder / "header.log").string();
         const File header = openForAppend(headerPath);
         if (!header) {
-            selCon().Alert("Could not open file %s", headerPath.c_str());
+            readingsAlert(printedText("Could not open file %s", headerPath.c_str()));
             return;
         }
         std::string line = timePrefix(local) + "<<T>";
@@ -456,7 +456,7 @@ void logReadingsRecord(LogSettings* settings, const ReadingsRecord* record)
 
     const File file = openForAppend(log.file);
     if (!file) {
-        selCon().Alert("%s", "Could not open file");
+        readingsAlert("Could not open file");
         return;
     }
     const std::int32_t status = record->instrStatus;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -16,6 +17,7 @@
 
 #include "platform/message_sink.h"
 #include "platform/registry.h"
+#include "readings/log_writers.h"
 #include "scheduler_fixture.h"
 #include "tests/support/recording_sink.h"
 
@@ -467,7 +469,7 @@ private:
 
 }  // namespace
 
-TEST_F(SchedulerTest, TicksDuringALogWritersMessageBoxDoNothing)
+TEST_F(SchedulerTest, TicksInsideABoxOpenedWithinATickDoNothing)
 {
     int ticksInBox = 0;
     TickingSink sink([&] {
@@ -493,6 +495,45 @@ TEST_F(SchedulerTest, TicksDuringALogWritersMessageBoxDoNothing)
 
     tickOnce();  // the loop resumes: the keepalive read is overdue
     EXPECT_EQ(reader.callTimes(), (Times{0, 61}));
+}
+
+// A box left open for a minute by a log writer that cannot open its file:
+// the readings road goes on under it, and the box is not stacked.
+TEST_F(SchedulerTest, ALogWritersBoxLeftOpenHoldsNoReadings)
+{
+    RecordingSink sink;
+    int boxesOpen = 0, mostOpen = 0, ticksInBox = 0;
+    sink.whileOpen([&](const platform::MessageBoxRequest&) {
+        mostOpen = std::max(mostOpen, ++boxesOpen);
+        if (ticksInBox == 0)
+            for (; ticksInBox < 118; ++ticksInBox)  // the first box stays open a minute
+                tickOnce();
+        --boxesOpen;
+    });
+    textShown = true;  // refreshes and trend points every 5 s
+    settings.textLog.interval = 7;
+    settings.textLog.on = 1;
+    settings.recordLog.interval = 10;
+    settings.recordLog.on = 1;
+    Times textTried;
+    hooks.logText = [&](LogSettings& s, const ReadingsRecord& r) {
+        textTried.push_back(nowSeconds());
+        logReadingsText(&s, &r, &textLogOptions);
+    };
+
+    tickOnce();  // names the files and starts the first read
+    std::snprintf(settings.textLog.file, sizeof settings.textLog.file, "%s", "/nonexistent/folder/text.log");
+    runUntil(1);  // the first line fails and its box opens after the tick
+    runUntil(75);
+
+    EXPECT_EQ(ticksInBox, 118);
+    EXPECT_EQ(mostOpen, 1) << "one box at a time";
+    // Under the box (0.5 .. 59.5 s) and after it, every consumer kept its period.
+    EXPECT_EQ(textTried, (Times{0, 7, 14, 21, 28, 35, 42, 49, 56, 63, 70})) << "the failing log retries each line";
+    EXPECT_EQ(recordLogAt, (Times{0, 10, 20, 30, 40, 50, 60, 70}));
+    EXPECT_EQ(plotAt, (Times{0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70}));
+    // Once for the lines under the open box, then again for each failed line.
+    EXPECT_EQ(sink.texts(), std::vector<std::string>(3, "Could not open file for logging"));
 }
 
 TEST_F(SchedulerTest, ARefreshThatThrowsIsShownOncePerRefreshAndTheLoopGoesOn)
