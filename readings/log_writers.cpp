@@ -216,6 +216,7 @@ struct RecordWriterState {
     int prevRecordDay = 0;
     int recordKindSeen = -1;  // none
     bool newRecordFile = false;
+    std::string begunFile;  // the day file whose header line was written last
 };
 RecordWriterState recordState;
 
@@ -429,14 +430,17 @@ void logReadingsRecord(LogSettings* settings, const ReadingsRecord* record)
     const int n = lineCount(vars.settings);
     const int mainMode = vars.settings.mainMode;
 
+    // A new log root or serial number within the day, or a file the logging
+    // window named afresh, begins its day file now, not at midnight.
+    const std::string dayFile = recordDayFile(vars, local);
+    const std::filesystem::path folder = std::filesystem::path(dayFile).parent_path();
+    const bool otherFolder = folder != std::filesystem::path(recordState.begunFile).parent_path();
     if ((log.newFileDaily && local.tm_yday != recordState.prevRecordDay) ||
-        recordState.recordKindSeen != RECORD_KIND_B)
+        recordState.recordKindSeen != RECORD_KIND_B || otherFolder || recordState.begunFile != log.file)
         recordState.newRecordFile = true;
     recordState.recordKindSeen = RECORD_KIND_B;
 
     if (recordState.newRecordFile) {
-        const std::string dayFile = recordDayFile(vars, local);
-        const std::filesystem::path folder = std::filesystem::path(dayFile).parent_path();
         std::error_code ignored;  // a missing folder shows as the open failing below
         std::filesystem::create_directories(folder, ignored);
         std::snprintf(log.file, sizeof log.file, "%s", dayFile.c_str());
@@ -452,6 +456,7 @@ void logReadingsRecord(LogSettings* settings, const ReadingsRecord* record)
                     printedText(" Unit: %6s", unitToStr(vars.gasline[i].gasUnit));
         std::fprintf(header.get(), "%s<E>>\n", line.c_str());
         recordState.newRecordFile = false;
+        recordState.begunFile = dayFile;
     }
 
     const File file = openForAppend(log.file);
