@@ -279,6 +279,70 @@ TEST_F(TrendWindow, TheAxisDialogEditsTheRangeOfTheHalfClicked)
     EXPECT_TRUE(w.isEnabled());
 }
 
+TEST_F(TrendWindow, TheAxisDialogRefusesWhatTheAxisFloatCannotHold)
+{
+    showGraph();
+    TfrmInstReadGraph& w = *frmInstReadGraph;
+    plotSettings.ymin[0] = 2;
+    plotSettings.ymax[0] = 25;
+    const std::string range = "must be in the range [-3.4e+38-3.4e+38]";
+    const struct {
+        const char* max;
+        const char* min;
+        const char* refused;  // the field named
+    } cases[] = {
+        {"1e39", "0", "'Max' "}, {"5", "nan", "'Min' "}, {"inf", "1", "'Max' "},
+        {"5", "-1e39", "'Min' "}, {"NaN", "-inf", "'Max' "}, {"3.5e38", "0", "'Max' "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.max) + " / " + c.min);
+        sink.clear();
+        releaseAt(w.Label10, QPoint(3, 3));
+        ASSERT_TRUE(dlgMinMax->isVisible());
+        dlgMinMax->Edit2->setText(c.max);
+        dlgMinMax->Edit1->setText(c.min);
+        dlgMinMax->OKBtnClick();
+        EXPECT_EQ(texts(), std::vector<std::string>{c.refused + range});
+        EXPECT_TRUE(dlgMinMax->isVisible()) << "the dialog stays for a correction";
+        EXPECT_EQ(plotSettings.ymin[0], 2.0f);
+        EXPECT_EQ(plotSettings.ymax[0], 25.0f);
+        dlgMinMax->CancelBtnClick();
+        EXPECT_TRUE(w.isEnabled());
+    }
+
+    // The time window has only its Min; the spectrum's ranges the same rule.
+    releaseAt(w.Label11, QPoint(3, 3));
+    dlgMinMax->Edit1->setText("inf");
+    sink.clear();
+    dlgMinMax->OKBtnClick();
+    EXPECT_EQ(texts(), std::vector<std::string>{"'Min' " + range});
+    EXPECT_EQ(plotSettings.window, 10.0f);
+    dlgMinMax->CancelBtnClick();
+
+    frmInstReadSecHarm->firstShowing = false;
+    frmInstReadSecHarm->show();
+    QCoreApplication::processEvents();
+    for (QWidget* strip : {static_cast<QWidget*>(frmInstReadSecHarm->Label10), static_cast<QWidget*>(frmInstReadSecHarm->Label11)}) {
+        releaseAt(strip, QPoint(3, 3));
+        dlgMinMax->Edit2->setText("1e39");
+        sink.clear();
+        dlgMinMax->OKBtnClick();
+        EXPECT_EQ(texts(), std::vector<std::string>{"'Max' " + range});
+        dlgMinMax->CancelBtnClick();
+    }
+    EXPECT_EQ((std::vector<float>{spectrumLimits.xmin, spectrumLimits.xmax, spectrumLimits.ymin, spectrumLimits.ymax}),
+              (std::vector<float>{0, 64, -1, 1}));
+
+    // A value the float holds is still stored as typed.
+    releaseAt(w.Label10, QPoint(3, 3));
+    dlgMinMax->Edit2->setText("3.4e38");
+    dlgMinMax->Edit1->setText("-1e-30");
+    dlgMinMax->OKBtnClick();
+    EXPECT_FALSE(dlgMinMax->isVisible());
+    EXPECT_EQ(plotSettings.ymax[0], 3.4e38f);
+    EXPECT_EQ(plotSettings.ymin[0], -1e-30f);
+}
+
 TEST_F(TrendWindow, TheAxisDialogEditsAndGivesBackTheSpectrumWindow)
 {
     frmInstReadSecHarm->firstShowing = false;  // no read of the analyser
