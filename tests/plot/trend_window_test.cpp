@@ -103,6 +103,24 @@ TEST_F(TrendWindow, TimeIsMinutesSinceTheFirstReadingAndTheRingKeepsTheNewest)
     EXPECT_FLOAT_EQ(newestFirst(trendInst[0]).back().y, 0);  // the first four went
 }
 
+TEST_F(TrendWindow, AValueThatIsNotFiniteLeavesItsPointOut)
+{
+    instrumentVars.settings.mainMode = 3;
+    plotReadings(record(1), 1000);
+    ReadingsRecord unfit = record(2);
+    unfit.gasConcInst[0] = INFINITY;
+    unfit.gasConcAvg[1] = -INFINITY;
+    unfit.transmission = NAN;
+    plotReadings(unfit, 1060);
+    EXPECT_EQ(trendInst[0].count(), 1) << "the legend keeps the last number";
+    EXPECT_FLOAT_EQ(newestY(trendInst[0]), 1);
+    EXPECT_EQ(trendAvg[0].count(), 2);
+    EXPECT_EQ(trendInst[1].count(), 2);
+    EXPECT_EQ(trendAvg[1].count(), 1);
+    EXPECT_EQ(trendInst[3].count(), 1);
+    EXPECT_EQ(trendAvg[3].count(), 1);
+}
+
 TEST_F(TrendWindow, TheSchedulersTrendsRunOnItsMonotonicClock)
 {
     // Started at 0 of the monotonic clock: the program's hook then gives the
