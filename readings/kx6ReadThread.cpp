@@ -1,7 +1,9 @@
 #include "kx6ReadThread.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -239,6 +241,12 @@ SchedulerHooks programSchedulerHooks()
         if (forms::calls.refreshCalibrationTable)
             forms::calls.refreshCalibrationTable();
     };
+    hooks.postMessages = [] {
+        QTimer::singleShot(0, qApp, [] {
+            if (programScheduler)
+                programScheduler->showMessages();
+        });
+    };
     return hooks;
 }
 
@@ -261,8 +269,13 @@ void ReadingsScheduler::tick()
         const TickMessages::Deferred deferred(messages_);
         runTick();
     }
-    // Outside the tick: while a box is open here, its loop runs the next ticks.
-    messages_.showWaiting();
+    // Outside the tick: while a box is open, its loop runs the next ticks.
+    if (!messages_.waiting())
+        return;
+    if (hooks_.postMessages)
+        hooks_.postMessages();
+    else
+        messages_.showWaiting();
 }
 
 void ReadingsScheduler::runTick()

@@ -134,6 +134,11 @@ struct SchedulerHooks {
 
     std::function<void(LogSettings&, const ReadingsRecord&)> logText;    // logReadingsText
     std::function<void(LogSettings&, const ReadingsRecord&)> logRecord;  // logReadingsRecord
+
+    // Has showMessages run from the event loop, outside the timer's own event:
+    // a timer does not fire again while its event is being handled, so a box
+    // opened there would stop the ticks. Empty: the boxes open after the tick.
+    std::function<void()> postMessages;
 };
 
 // The program's own hooks: the monotonic clock and the three forms.
@@ -146,6 +151,8 @@ public:
 
     // One tick of the readings timer, on the window thread.
     void tick();
+    // Opens the boxes raised by the ticks, one after the other.
+    void showMessages() { messages_.showWaiting(); }
 
     const TReadingsThread* thread() const { return &thread_; }
 
