@@ -1,10 +1,11 @@
-// The record log beside a readings window, against the fake analyser in real
+// The two logs beside a readings window, against the fake analyser in real
 // time: the measurement window refreshing every UPDATE_TIME seconds while the
-// record log writes at its own interval.
+// record log and the text log write at their own intervals.
 //
-//   bench_record_log [SECONDS [UPDATE_TIME [INTERVAL]]]    (default 75 7 10)
+//   bench_record_log [SECONDS [UPDATE_TIME [RECORD [TEXT]]]]    (default 75 7 10 0)
 //
-// Prints the seconds between the records written, from their time stamps.
+// TEXT 0 leaves the text log off. Prints the seconds between the lines each
+// log wrote, from their time stamps.
 #include <QApplication>
 #include <QDir>
 #include <QSettings>
@@ -24,6 +25,7 @@
 #include "platform/registry.h"
 #include "readings/kx6InstReadText.h"
 #include "readings/kx6ReadThread.h"
+#include "readings/log_writers.h"
 #include "service/app_forms.h"
 #include "service/kx6mainf.h"
 #include "tests/support/analyser_peer.h"
@@ -48,6 +50,33 @@ std::vector<int> recordTimes(const QString& folder)
     return times;
 }
 
+// Seconds after midnight of each data line of the text log.
+std::vector<int> textLineTimes(const std::string& path)
+{
+    std::vector<int> times;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#')
+            times.push_back(std::atoi(line.c_str()));
+    return times;
+}
+
+void printGaps(const char* what, const std::vector<int>& times)
+{
+    std::printf("  %s: %zu lines; seconds between them:", what, times.size());
+    int shortest = 1 << 30, longest = 0;
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        const int gap = (times[i] - times[i - 1] + 86400) % 86400;
+        shortest = std::min(shortest, gap);
+        longest = std::max(longest, gap);
+        std::printf(" %d", gap);
+    }
+    if (times.size() > 1)
+        std::printf("\n    shortest %d s, longest %d s\n", shortest, longest);
+    else
+        std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -57,6 +86,7 @@ int main(int argc, char** argv)
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 75;
     const int updatePeriod = argc > 2 ? std::atoi(argv[2]) : 7;
     const int interval = argc > 3 ? std::atoi(argv[3]) : 10;
+    const int textInterval = argc > 4 ? std::atoi(argv[4]) : 0;
     QTemporaryDir options;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, options.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, options.path());
@@ -79,10 +109,17 @@ int main(int argc, char** argv)
     frmSelCon->AccessMode = 0;
     frmInstReadText->show();  // starts the readings timer
 
-    // Once the first tick has named the files, the record log starts.
-    QTimer::singleShot(1500, &app, [interval] {
+    // Once the first tick has named the files, the logs start.
+    const std::string textFile = (logs.path() + QStringLiteral("/text.log")).toStdString();
+    textLogOptions.columns[18] = 1;  // transmission
+    QTimer::singleShot(1500, &app, [&] {
         logSettings.recordLog.interval = interval;
         logSettings.recordLog.on = 1;
+        if (textInterval > 0) {
+            std::snprintf(logSettings.textLog.file, sizeof logSettings.textLog.file, "%s", textFile.c_str());
+            logSettings.textLog.interval = textInterval;
+            logSettings.textLog.on = 1;
+        }
     });
     QTimer::singleShot(seconds * 1000, &app, [] { QCoreApplication::exit(0); });
     app.exec();
@@ -91,21 +128,10 @@ int main(int argc, char** argv)
     frmSelCon->ReadingsThread->Stop();
 
     const QString folder = logs.path() + QStringLiteral("/%1").arg(instrumentVars.info.instSerNo, 5, 10, QChar('0'));
-    const std::vector<int> times = recordTimes(folder);
-    std::printf("record log every %d s beside a display period of %d s, %d s against the fake analyser:\n", interval,
-                updatePeriod, seconds);
-    std::printf("  %zu records, %d reads; seconds between records:", times.size(), reads);
-    int shortest = 1 << 30, longest = 0;
-    for (std::size_t i = 1; i < times.size(); ++i) {
-        const int gap = (times[i] - times[i - 1] + 86400) % 86400;
-        shortest = std::min(shortest, gap);
-        longest = std::max(longest, gap);
-        std::printf(" %d", gap);
-    }
-    if (times.size() > 1)
-        std::printf("\n  shortest %d s, longest %d s\n", shortest, longest);
-    else
-        std::printf("\n");
+    std::printf("display period %d s, %d s against the fake analyser, %d reads:\n", updatePeriod, seconds, reads);
+    printGaps(("record log every " + std::to_string(interval) + " s").c_str(), recordTimes(folder));
+    if (textInterval > 0)
+        printGaps(("text log every " + std::to_string(textInterval) + " s").c_str(), textLineTimes(textFile));
     closeLink();
     destroyAllForms();
     return 0;

@@ -280,7 +280,7 @@ void ReadingsScheduler::tick()
 
 void ReadingsScheduler::runTick()
 {
-    now = hooks_.monotonicMs() / 1000;
+    now = hooks_.monotonicMs();
     if (firstTick)
         firstTickSetUp();
     startEdges();
@@ -350,6 +350,9 @@ void ReadingsScheduler::handOver()
     if (newReading) {
         lastSeenReadCount = count;
         vars_.readings = thread_.Buffer;
+        // Taken before a read started in this tick moves lastReadTime on: the
+        // record answers the read that was due before it, not that new one.
+        recordDueTime = lastReadTime;
     }
 }
 
@@ -366,7 +369,7 @@ void ReadingsScheduler::readDue()
         guardedInTick([this] { thread_.Start(); });
     }
     lastReadTime = now;
-    nextReadTime = now + READ_KEEPALIVE;
+    nextReadTime = now + READ_KEEPALIVE * MS;
     // Each consumer keeps its own due time: one that this read does not serve
     // still pulls the next read in, whoever took this one.
     if (readingsWindowVisible && nextDisplayTime > lastReadTime)
@@ -379,7 +382,7 @@ void ReadingsScheduler::readDue()
 
 void ReadingsScheduler::refreshWindows()
 {
-    if (!newReading || lastReadTime < nextDisplayTime || !readingsWindowVisible)
+    if (!newReading || recordDueTime < nextDisplayTime || !readingsWindowVisible)
         return;
     if (visible(hooks_.textVisible))
         call(hooks_.showReadings);
@@ -389,20 +392,20 @@ void ReadingsScheduler::refreshWindows()
     call(hooks_.plotReadings, vars_.readings);
     if (visible(hooks_.graphVisible))
         call(hooks_.drawPlots);
-    nextDisplayTime = lastReadTime + settings_.updatePeriod;
+    nextDisplayTime = recordDueTime + std::int64_t(settings_.updatePeriod) * MS;
     nextReadTime = std::min(nextReadTime, nextDisplayTime);
 }
 
 void ReadingsScheduler::writeLogs()
 {
-    if (newReading && lastReadTime >= nextTextLogTime && settings_.textLog.on == 1) {
+    if (newReading && recordDueTime >= nextTextLogTime && settings_.textLog.on == 1) {
         call(hooks_.logText, settings_, vars_.readings);
-        nextTextLogTime = lastReadTime + settings_.textLog.interval;
+        nextTextLogTime = recordDueTime + std::int64_t(settings_.textLog.interval) * MS;
         nextReadTime = std::min(nextReadTime, nextTextLogTime);
     }
-    if (newReading && lastReadTime >= nextRecordLogTime && settings_.recordLog.on == 1) {
+    if (newReading && recordDueTime >= nextRecordLogTime && settings_.recordLog.on == 1) {
         call(hooks_.logRecord, settings_, vars_.readings);
-        nextRecordLogTime = lastReadTime + settings_.recordLog.interval;
+        nextRecordLogTime = recordDueTime + std::int64_t(settings_.recordLog.interval) * MS;
         nextReadTime = std::min(nextReadTime, nextRecordLogTime);
     }
 }

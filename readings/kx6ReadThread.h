@@ -170,10 +170,14 @@ private:
     LogSettings& settings_;
     InstrumentVars& vars_;
 
-    // Seconds of the monotonic clock.
+    // Milliseconds of the monotonic clock: a period counts from the moment its
+    // read was due, so a line is never early by the part of a second the tick
+    // came late.
+    static constexpr std::int64_t MS = 1000;
     std::int64_t now = 0;
     std::int64_t nextReadTime = 0;
     std::int64_t lastReadTime = 0;
+    std::int64_t recordDueTime = 0;  // lastReadTime when the record in hand was handed over
     std::int64_t nextDisplayTime = 0;
     std::int64_t nextTextLogTime = 0;
     std::int64_t nextRecordLogTime = 0;

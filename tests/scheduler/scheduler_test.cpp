@@ -182,7 +182,7 @@ struct SharedCase {
     int updatePeriod;  // 0: no readings window shown
     int textInterval;  // 0: the log stays off
     int recordInterval;
-    int recordFrom;  // when the record log is switched on
+    double recordFrom;  // when the record log is switched on
 };
 
 void PrintTo(const SharedCase& c, std::ostream* os)
@@ -221,7 +221,7 @@ TEST_P(SharedReads, EveryConsumerComesAtItsOwnPeriod)
     if (c.textInterval > 0)
         expectPeriod("text log", textLogAt, c.textInterval, 0);
     if (c.recordInterval > 0)
-        expectPeriod("record log", recordLogAt, c.recordInterval, c.recordFrom);
+        expectPeriod("record log", recordLogAt, c.recordInterval, std::int64_t(c.recordFrom));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,7 +230,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SharedCase{"Text7Record10", 0, 7, 10, 0}, SharedCase{"Display5Text7Record10", 5, 7, 10, 0},
                       SharedCase{"Display7Text7Record10", 7, 7, 10, 0},
                       // A log switched on part way must not cost the others a line.
-                      SharedCase{"RecordStartedAmongDisplay5Text7", 5, 7, 10, 33}),
+                      SharedCase{"RecordStartedAmongDisplay5Text7", 5, 7, 10, 33},
+                      // A period counts from its read, not from the whole second before it.
+                      SharedCase{"RecordStartedHalfwayThroughASecond", 5, 7, 10, 33.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SchedulerTest, ALogSwitchedOffAndOnAgainWritesAtOnceOnlyWhenItsLineIsDue)
@@ -285,14 +287,15 @@ INSTANTIATE_TEST_SUITE_P(
         BusyCase{"NothingShown", false, 0, 40, {0}, {0, 60}, {}},
         // The read started at 5 takes 35 s, so the one due at 35 is skipped. The
         // late record counts as the read of 35: shown at once, and its refresh
-        // pulls the next read in at 40 (started half a second later, shown at 41).
+        // pulls the next read in at 40 (started half a second later, at 40.5,
+        // shown at 41); the periods then count from 40.5.
         BusyCase{"MeasurementShown",
                  true,
                  1,
                  40,
                  {0, 5},
                  {0, 5, 40, 45, 50, 55, 60, 65},
-                 {0, 40, 41, 45, 50, 55, 60, 65}}),
+                 {0, 40, 41, 46, 51, 56, 61, 66}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SchedulerTest, AFailedRunHandsOverTheLastRecordMarkedOnceUntilTheNextSuccess)
