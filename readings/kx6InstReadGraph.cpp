@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -45,18 +46,24 @@ void plotReadings(const ReadingsRecord& readings, std::int64_t nowSeconds)
     const float x = static_cast<float>(nowSeconds - *trendStart) / 60.0f;
     const int mode = vars.settings.mainMode;
     const int c = mode == 5 || mode == 7 ? 1 : mode == 6 ? 2 : 0;
+    // A value that is not finite leaves its point out: the trend and its
+    // legend keep the last number.
+    auto append = [x](PlotSeries& series, float y) {
+        if (std::isfinite(y))
+            appendPoint(series, x, y);
+    };
     for (int i = 0; i < n - c; ++i) {
-        appendPoint(trendInst[i], x, readings.gasConcInst[i]);
-        appendPoint(trendAvg[i], x, readings.gasConcAvg[i]);
+        append(trendInst[i], readings.gasConcInst[i]);
+        append(trendAvg[i], readings.gasConcAvg[i]);
     }
     const int k = n - c;
     if (c > 0) {
-        appendPoint(trendInst[k], x, readings.spectralTempInst);
-        appendPoint(trendAvg[k], x, readings.spectralTempAv);
+        append(trendInst[k], readings.spectralTempInst);
+        append(trendAvg[k], readings.spectralTempAv);
     }
     const int j = c == 0 ? n : k + 1;
-    appendPoint(trendInst[j], x, readings.transmission);
-    appendPoint(trendAvg[j], x, readings.transmission);
+    append(trendInst[j], readings.transmission);
+    append(trendAvg[j], readings.transmission);
 }
 
 void resetTrendClock()

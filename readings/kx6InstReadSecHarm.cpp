@@ -265,6 +265,10 @@ void TfrmInstReadSecHarm::Redraw()
     const std::string peakFormat = labelFormat(m, 0.01 * m);
     const int legendLines = vars.settings.mainMode == 4 ? n - 1 : n;
     for (int i = 0; i < legendLines; ++i) {
+        // A line whose values are not all numbers has no legend row and no cross.
+        if (!std::isfinite(liveReadings.gasConcInst[i]) ||
+            !finitePoint({liveReadings.linePosition[i], liveReadings.peakSignal[i]}))
+            continue;
         drawCross(panel, LINE_COLOUR[i], l, PlotPoint{liveReadings.linePosition[i], liveReadings.peakSignal[i]});
         plotText(panel, i, LINE_COLOUR[i], 1, spectrumLegend(vars.gasline[i], liveReadings, i, peakFormat));
     }

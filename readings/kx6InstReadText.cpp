@@ -428,6 +428,17 @@ void TfrmInstReadText::updatePreferenceCaptions()
         toQ(preferenceCaption("Plot Line Thickness", std::to_string(forms::selCon->PlotLineWidth))));
 }
 
+namespace {
+
+// An empty reading text is a value left out: the label keeps its number.
+void showReading(QLabel* label, const std::string& text)
+{
+    if (!text.empty())
+        label->setText(toQ(text));
+}
+
+}  // namespace
+
 void TfrmInstReadText::ShowReadings()
 {
     const InstrumentVars& vars = instrumentVars;
@@ -474,28 +485,29 @@ void TfrmInstReadText::ShowReadings()
         if (i >= texts.columns)
             continue;
         // The last column of main mode 6 keeps its concentrations and line width.
-        for (int r = 0; r < 7; ++r)
-            if (texts.concentrations[i] || r == 0 || r > 4)
-                column[i][r]->setText(toQ(texts.column[i][r]));
+        column[i][0]->setText(toQ(texts.column[i][0]));
+        for (int r = 1; r < 7; ++r)
+            if (texts.concentrations[i] || r > 4)
+                showReading(column[i][r], texts.column[i][r]);
     }
 
-    LabelTransmisVal->setText(toQ(texts.transmission));
-    LabelGasTempVal->setText(toQ(texts.gasTemperature));
+    showReading(LabelTransmisVal, texts.transmission);
+    showReading(LabelGasTempVal, texts.gasTemperature);
     LabelGasTempCapt->setText(toQ(texts.gasTemperatureCaption));
-    LabelGasPressVal->setText(toQ(texts.gasPressure));
+    showReading(LabelGasPressVal, texts.gasPressure);
     LabelGasPressCapt->setText(toQ(texts.gasPressureCaption));
-    LabelDryConvtVal->setText(toQ(texts.dryConversion));
+    showReading(LabelDryConvtVal, texts.dryConversion);
 
     Panel7->setVisible(texts.spectral);
     QLabel* spectralValues[3] = {Label67, Label68, Label69};
     if (texts.spectral)
         for (int r = 0; r < 3; ++r)
-            spectralValues[r]->setText(toQ(texts.spectralTemp[r]));
+            showReading(spectralValues[r], texts.spectralTemp[r]);
 
     if (tag(Panel8) != 0) {
         QLabel* extras[10] = {Label50, Label51, Label52, Label53, Label54, Label55, Label56, Label57, Label75, Label58};
         for (int r = 0; r < 10; ++r)
-            extras[r]->setText(toQ(texts.extra[r]));
+            showReading(extras[r], texts.extra[r]);
         Label49->setVisible(texts.airPressure);
         Label58->setVisible(texts.airPressure);
     }

@@ -5,6 +5,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <cfloat>
+#include <cmath>
+
 #include "data/assign.h"
 #include "kit/form_layout.h"
 #include "kit/forms.h"
@@ -71,12 +74,31 @@ void TdlgMinMax::FormShow()
     (bothEnds ? Edit2 : Edit1)->setFocus();
 }
 
+namespace {
+
+// A value the axis's float cannot hold ("nan", "inf", "1e39") is refused with
+// the range message, and the field takes the focus again.
+bool axisValueFits(float value, const char* name, QLineEdit* edit)
+{
+    if (std::isfinite(value))
+        return true;
+    forms::selCon->Alert("'%s' must be in the range [%.1e-%.1e]", name, double(-FLT_MAX), double(FLT_MAX));
+    edit->setFocus();
+    edit->selectAll();
+    return false;
+}
+
+}  // namespace
+
 void TdlgMinMax::OKBtnClick()
 {
     float low = 0;
     float high = 0;
     assignFloat(low, fromQ(Edit1->text()));
     assignFloat(high, fromQ(Edit2->text()));
+    // Max stands first in the dialog; the time window has only Min.
+    if ((Tag != 16 && !axisValueFits(high, "Max", Edit2)) || !axisValueFits(low, "Min", Edit1))
+        return;
     // Stored as typed: a reversed or empty range shows "Error in range".
     if (Tag >= 0 && Tag <= 3) {
         plotSettings.ymin[Tag] = low;

@@ -1,7 +1,9 @@
 #include "kx6ReadThread.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,10 +12,12 @@
 #include <memory>
 
 #include "data/enums.h"
+#include "data/messages.h"
 #include "kit/form_kit.h"
 #include "kit/forms.h"
 #include "link/requests.h"
 #include "platform/clock.h"
+#include "platform/exception_guard.h"
 #include "platform/registry.h"
 #include "readings/kx6InstReadGraph.h"
 #include "readings/kx6InstReadText.h"
@@ -137,14 +141,80 @@ bool visible(const std::function<bool()>& isVisible)
     return isVisible && isVisible();
 }
 
+thread_local TickMessages* deferredTo = nullptr;
+
+// Runs a hook; what it throws is shown after the tick, as the exception
+// display would show it.
+template <class F>
+void guardedInTick(F&& body)
+{
+    try {
+        body();
+    } catch (const std::exception& e) {
+        if (deferredTo)
+            deferredTo->raise(e.what(), [text = std::string(e.what())] { showException(text.c_str()); });
+        else
+            showException(e.what());
+    } catch (...) {
+        if (deferredTo)
+            deferredTo->raise("", [] { showException(""); });
+        else
+            showException("");
+    }
+}
+
 template <class F, class... Args>
 void call(const F& hook, Args&&... args)
 {
     if (hook)
-        guarded([&] { hook(std::forward<Args>(args)...); });
+        guardedInTick([&] { hook(std::forward<Args>(args)...); });
 }
 
 }  // namespace
+
+void TickMessages::raise(const std::string& text, std::function<void()> show)
+{
+    const bool known = std::find(open_.begin(), open_.end(), text) != open_.end() ||
+                       std::any_of(waiting_.begin(), waiting_.end(), [&](const Box& b) { return b.text == text; });
+    if (!known)
+        waiting_.push_back({text, std::move(show)});
+}
+
+void TickMessages::showWaiting()
+{
+    if (!open_.empty())
+        return;
+    while (!waiting_.empty()) {
+        Box box = std::move(waiting_.front());
+        waiting_.erase(waiting_.begin());
+        open_.push_back(box.text);
+        const ScopeExit closed([this] { open_.pop_back(); });
+        guarded([&] {
+            if (box.show)
+                box.show();
+            else
+                selCon().Alert("%s", box.text.c_str());
+        });
+    }
+}
+
+TickMessages::Deferred::Deferred(TickMessages& messages) : saved_(deferredTo)
+{
+    deferredTo = &messages;
+}
+
+TickMessages::Deferred::~Deferred()
+{
+    deferredTo = saved_;
+}
+
+void readingsAlert(const std::string& text)
+{
+    if (deferredTo)
+        deferredTo->raise(text);
+    else
+        selCon().Alert("%s", text.c_str());
+}
 
 SchedulerHooks programSchedulerHooks()
 {
@@ -168,6 +238,12 @@ SchedulerHooks programSchedulerHooks()
     };
     hooks.logRecord = [](LogSettings& settings, const ReadingsRecord& record) { logReadingsRecord(&settings, &record); };
     hooks.refreshTable = [] { forms::calls.refreshCalibrationTable(); };
+    hooks.postMessages = [] {
+        QTimer::singleShot(0, qApp, [] {
+            if (programScheduler)
+                programScheduler->showMessages();
+        });
+    };
     return hooks;
 }
 
@@ -184,10 +260,24 @@ void ReadingsScheduler::tick()
     // A message box opened inside a tick runs further ticks in its own loop.
     if (inTick)
         return;
-    inTick = true;
-    const ScopeExit clear([this] { inTick = false; });
+    {
+        inTick = true;
+        const ScopeExit clear([this] { inTick = false; });
+        const TickMessages::Deferred deferred(messages_);
+        runTick();
+    }
+    // Outside the tick: while a box is open, its loop runs the next ticks.
+    if (!messages_.waiting())
+        return;
+    if (hooks_.postMessages)
+        hooks_.postMessages();
+    else
+        messages_.showWaiting();
+}
 
-    now = hooks_.monotonicMs() / 1000;
+void ReadingsScheduler::runTick()
+{
+    now = hooks_.monotonicMs();
     if (firstTick)
         firstTickSetUp();
     startEdges();
@@ -206,7 +296,7 @@ void ReadingsScheduler::firstTickSetUp()
     settings_.updatePeriod = registryUpdatePeriod();
 
     if (hooks_.setTrendRange) {
-        guarded([this] {
+        guardedInTick([this] {
             const auto& line = vars_.gasline;
             const int n = lineCount(vars_.settings);
             for (int i = 0; i < n && i < MAX_GAS_LINES; ++i)
@@ -257,6 +347,9 @@ void ReadingsScheduler::handOver()
     if (newReading) {
         lastSeenReadCount = count;
         vars_.readings = thread_.Buffer;
+        // Taken before a read started in this tick moves lastReadTime on: the
+        // record answers the read that was due before it, not that new one.
+        recordDueTime = lastReadTime;
     }
 }
 
@@ -270,15 +363,23 @@ void ReadingsScheduler::readDue()
         // taken now, before the reader writes Buffer again.
         if (thread_.ReadCount.load(std::memory_order_acquire) != lastSeenReadCount)
             handOver();
-        guarded([this] { thread_.Start(); });
+        guardedInTick([this] { thread_.Start(); });
     }
     lastReadTime = now;
-    nextReadTime = now + READ_KEEPALIVE;
+    nextReadTime = now + READ_KEEPALIVE * MS;
+    // Each consumer keeps its own due time: one that this read does not serve
+    // still pulls the next read in, whoever took this one.
+    if (readingsWindowVisible && nextDisplayTime > lastReadTime)
+        nextReadTime = std::min(nextReadTime, nextDisplayTime);
+    if (settings_.textLog.on == 1 && nextTextLogTime > lastReadTime)
+        nextReadTime = std::min(nextReadTime, nextTextLogTime);
+    if (settings_.recordLog.on == 1 && nextRecordLogTime > lastReadTime)
+        nextReadTime = std::min(nextReadTime, nextRecordLogTime);
 }
 
 void ReadingsScheduler::refreshWindows()
 {
-    if (!newReading || lastReadTime < nextDisplayTime || !readingsWindowVisible)
+    if (!newReading || recordDueTime < nextDisplayTime || !readingsWindowVisible)
         return;
     if (visible(hooks_.textVisible))
         call(hooks_.showReadings);
@@ -288,20 +389,20 @@ void ReadingsScheduler::refreshWindows()
     call(hooks_.plotReadings, vars_.readings);
     if (visible(hooks_.graphVisible))
         call(hooks_.drawPlots);
-    nextDisplayTime = lastReadTime + settings_.updatePeriod;
+    nextDisplayTime = recordDueTime + std::int64_t(settings_.updatePeriod) * MS;
     nextReadTime = std::min(nextReadTime, nextDisplayTime);
 }
 
 void ReadingsScheduler::writeLogs()
 {
-    if (newReading && lastReadTime >= nextTextLogTime && settings_.textLog.on == 1) {
+    if (newReading && recordDueTime >= nextTextLogTime && settings_.textLog.on == 1) {
         call(hooks_.logText, settings_, vars_.readings);
-        nextTextLogTime = lastReadTime + settings_.textLog.interval;
+        nextTextLogTime = recordDueTime + std::int64_t(settings_.textLog.interval) * MS;
         nextReadTime = std::min(nextReadTime, nextTextLogTime);
     }
-    if (newReading && lastReadTime >= nextRecordLogTime && settings_.recordLog.on == 1) {
+    if (newReading && recordDueTime >= nextRecordLogTime && settings_.recordLog.on == 1) {
         call(hooks_.logRecord, settings_, vars_.readings);
-        nextRecordLogTime = lastReadTime + settings_.recordLog.interval;
+        nextRecordLogTime = recordDueTime + std::int64_t(settings_.recordLog.interval) * MS;
         nextReadTime = std::min(nextReadTime, nextRecordLogTime);
     }
 }

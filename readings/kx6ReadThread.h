@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "data/instrument_vars.h"
 #include "platform/worker_thread.h"
@@ -78,6 +79,43 @@ private:
 // analyser's own range (0 -> 10, 2 -> 12, -1 -> -11).
 std::int32_t staleStatus(std::int32_t status);
 
+// Boxes raised while a readings tick runs wait until the tick has ended, so
+// that no box holds the readings: ticks go on while one is open. One box at a
+// time; a text already open or waiting is not queued again.
+class TickMessages {
+public:
+    // Queues a box; `show` opens it (null: an Alert with the text).
+    void raise(const std::string& text, std::function<void()> show = {});
+    // Opens the waiting boxes one after the other; nothing while one of them
+    // is open further down the stack (its loop runs this tick).
+    void showWaiting();
+    bool waiting() const { return !waiting_.empty(); }
+
+    // While alive, readingsAlert on this thread queues into `messages`.
+    class Deferred {
+    public:
+        explicit Deferred(TickMessages& messages);
+        ~Deferred();
+        Deferred(const Deferred&) = delete;
+        Deferred& operator=(const Deferred&) = delete;
+
+    private:
+        TickMessages* saved_;
+    };
+
+private:
+    struct Box {
+        std::string text;
+        std::function<void()> show;
+    };
+    std::vector<Box> waiting_;
+    std::vector<std::string> open_;
+};
+
+// A warning box from the readings road: after the running tick when one runs
+// on this thread, else at once.
+void readingsAlert(const std::string& text);
+
 // Everything the tick reaches outside the scheduler. An empty entry is not
 // called (an absent window is never visible).
 struct SchedulerHooks {
@@ -96,6 +134,11 @@ struct SchedulerHooks {
 
     std::function<void(LogSettings&, const ReadingsRecord&)> logText;    // logReadingsText
     std::function<void(LogSettings&, const ReadingsRecord&)> logRecord;  // logReadingsRecord
+
+    // Has showMessages run from the event loop, outside the timer's own event:
+    // a timer does not fire again while its event is being handled, so a box
+    // opened there would stop the ticks. Empty: the boxes open after the tick.
+    std::function<void()> postMessages;
 };
 
 // The program's own hooks: the monotonic clock and the three forms.
@@ -108,10 +151,13 @@ public:
 
     // One tick of the readings timer, on the window thread.
     void tick();
+    // Opens the boxes raised by the ticks, one after the other.
+    void showMessages() { messages_.showWaiting(); }
 
     const TReadingsThread* thread() const { return &thread_; }
 
 private:
+    void runTick();
     void firstTickSetUp();
     void startEdges();
     void handOver();
@@ -124,10 +170,14 @@ private:
     LogSettings& settings_;
     InstrumentVars& vars_;
 
-    // Seconds of the monotonic clock.
+    // Milliseconds of the monotonic clock: a period counts from the moment its
+    // read was due, so a line is never early by the part of a second the tick
+    // came late.
+    static constexpr std::int64_t MS = 1000;
     std::int64_t now = 0;
     std::int64_t nextReadTime = 0;
     std::int64_t lastReadTime = 0;
+    std::int64_t recordDueTime = 0;  // lastReadTime when the record in hand was handed over
     std::int64_t nextDisplayTime = 0;
     std::int64_t nextTextLogTime = 0;
     std::int64_t nextRecordLogTime = 0;
@@ -139,6 +189,7 @@ private:
     bool inTick = false;
     bool newReading = false;
     int lastSeenReadCount = 0;
+    TickMessages messages_;
 };
 
 // TfrmSelCon::Timer1Timer: the program's scheduler for the main window's

@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -83,30 +85,28 @@ TfrmSelLogVar::TfrmSelLogVar(QWidget* parent) : TForm(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint);
 
-    // The gas lines: captions on the left, one panel per line.
-    auto* lines = new QGridLayout;
+    // The gas lines. Captions and boxes share one grid, so that a caption
+    // stands on the line of the boxes it names at any font; each line's panel
+    // is the frame behind its column, with a narrow margin column either side.
+    auto* lines = lineGrid_ = new QGridLayout;
     lines->setVerticalSpacing(0);
-    lines->addWidget(rowLabel("", this), 0, 0);
+    lines->setHorizontalSpacing(0);
     for (int r = 0; r < 6; ++r)
         lines->addWidget(rowLabel(lineRowCaptions[r], this), r + 1, 0);
     CheckBox[0] = nullptr;
     QLabel** headers[4] = {&Label2, &Label3, &Label10, &Label1};
     QFrame** panels[4] = {&Panel1, &Panel2, &Panel3, &Panel4};
     for (int p = 0; p < 4; ++p) {
+        // Made first, so that its column's labels and boxes lie in front of it.
         QFrame* frame = *panels[p] = panel(this);
-        auto* column = new QVBoxLayout(frame);
-        column->setContentsMargins(4, 0, 4, 0);
-        column->setSpacing(0);
-        QLabel* header = *headers[p] = rowLabel("", frame);
+        lines->addWidget(frame, 0, linePanelColumn(p) - 1, 7, 3);
+        QLabel* header = *headers[p] = rowLabel("", this);
         QFont bold = header->font();
         bold.setBold(true);
         header->setFont(bold);
-        column->addWidget(header);
-        for (int r = 0; r < 6; ++r) {
-            QCheckBox* box = CheckBox[p * 6 + r + 1] = valueBox(frame);
-            column->addWidget(box);
-        }
-        lines->addWidget(frame, 0, p + 1, 7, 1);
+        lines->addWidget(header, 0, linePanelColumn(p));
+        for (int r = 0; r < 6; ++r)
+            lines->addWidget(CheckBox[p * 6 + r + 1] = valueBox(this), r + 1, linePanelColumn(p));
         linePanels_[p] = frame;
         lineHeaders_[p] = header;
     }
@@ -115,8 +115,11 @@ TfrmSelLogVar::TfrmSelLogVar(QWidget* parent) : TForm(parent)
         variables_[i] = CheckBox[i + 1];
     for (int i = 0; i < 6; ++i)
         variables_[35 + i] = CheckBox[19 + i];
+    lines->setRowStretch(7, 1);  // room to spare goes below the panels
+    for (int p = 0; p < 4; ++p)
+        showLinePanel(p, p < 3, {true, true, true, true, true, true});
 
-    // Single readings.
+    // Single readings: a caption and its box per row of one grid.
     auto* singles = new QGridLayout;
     singles->setVerticalSpacing(0);
     struct Single {
@@ -124,23 +127,27 @@ TfrmSelLogVar::TfrmSelLogVar(QWidget* parent) : TForm(parent)
         QCheckBox** box;
         int flag;
     };
-    // A caption and a value box per reading, one row each from the top; the next row.
-    auto addSingles = [this](QGridLayout* grid, std::initializer_list<Single> rows, int column, QWidget* parent) {
-        int r = 0;
+    // The captions' labels of the rows, added from row `first` on.
+    auto addSingles = [this](QGridLayout* grid, std::initializer_list<Single> rows, int first, int column,
+                             QWidget* parent) {
+        std::vector<QLabel*> captions;
+        int r = first;
         for (const Single& s : rows) {
-            grid->addWidget(rowLabel(s.caption, parent), r, column);
+            captions.push_back(rowLabel(s.caption, parent));
+            grid->addWidget(captions.back(), r, column);
             grid->addWidget(*s.box = valueBox(parent), r, column + 1);
             variables_[s.flag] = *s.box;
             ++r;
         }
-        return r;
+        return captions;
     };
-    int row = addSingles(singles,
-                         {{"Transmission (%)", &LabelTransmisVal, 18},
-                          {"Gas Temperature (C)", &LabelGasTempVal, 19},
-                          {"Gas Pressure (Bar abs.)", &LabelGasPressVal, 20},
-                          {"Dry conversion factor", &LabelDryConvtVal, 21}},
-                         0, this);
+    addSingles(singles,
+               {{"Transmission (%)", &LabelTransmisVal, 18},
+                {"Gas Temperature (C)", &LabelGasTempVal, 19},
+                {"Gas Pressure (Bar abs.)", &LabelGasPressVal, 20},
+                {"Dry conversion factor", &LabelDryConvtVal, 21}},
+               0, 0, this);
+    int row = 4;
 
     Panel7 = panel(this);
     {
@@ -148,40 +155,33 @@ TfrmSelLogVar::TfrmSelLogVar(QWidget* parent) : TForm(parent)
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setVerticalSpacing(0);
         grid->addWidget(rowLabel("Spectral temp", Panel7), 0, 0);
-        addSingles(grid, {{"Inst", &Label67, 22}, {"Avg", &Label68, 23}, {"Std", &Label69, 24}}, 1, Panel7);
+        addSingles(grid, {{"Inst", &Label67, 22}, {"Avg", &Label68, 23}, {"Std", &Label69, 24}}, 0, 1, Panel7);
     }
     singles->addWidget(Panel7, row++, 0, 1, 2);
 
+    // The extra readings: the two panels are the frames behind the captions
+    // and the boxes; the captions are not the panels' children, so that they
+    // read as enabled as their boxes do.
     Panel5 = new QFrame(this);
     Panel5->setEnabled(false);
     Panel6 = new QFrame(this);
-    auto* captions = new QVBoxLayout(Panel5);
-    auto* boxes = new QVBoxLayout(Panel6);
-    for (QVBoxLayout* column : {captions, boxes}) {
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-    }
-    const Single extra[] = {{"Max. Direct", &Label50, 25},
-                            {"Dark Direct", &Label51, 26},
-                            {"Laser temp. (V)", &Label52, 27},
-                            {"Laser temp. err. (V)", &Label53, 28},
-                            {"Peltier pump (A)", &Label54, 29},
-                            {"Moulation ampl. (V)", &Label55, 30},
-                            {"TU temperature (C)", &Label56, 31},
-                            {"RU temperature (C)", &Label57, 32},
-                            {"Extra Current Input (mA)", &Label75, 33},
-                            {"Air pressure (Bar abs.)", &Label58, 34}};
-    for (const Single& s : extra) {
-        QLabel* caption = rowLabel(s.caption, Panel5);
-        captions->addWidget(caption);
-        if (s.box == &Label58)
-            Label49 = caption;
-        boxes->addWidget(*s.box = valueBox(Panel6));
-        variables_[s.flag] = *s.box;
-    }
-    singles->addWidget(Panel5, row, 0);
-    singles->addWidget(Panel6, row, 1);
-    singles->setRowStretch(row + 1, 1);
+    singles->addWidget(Panel5, row, 0, 10, 1);
+    singles->addWidget(Panel6, row, 1, 10, 1);
+    const std::vector<QLabel*> extraCaptions =
+        addSingles(singles,
+                   {{"Max. Direct", &Label50, 25},
+                    {"Dark Direct", &Label51, 26},
+                    {"Laser temp. (V)", &Label52, 27},
+                    {"Laser temp. err. (V)", &Label53, 28},
+                    {"Peltier pump (A)", &Label54, 29},
+                    {"Moulation ampl. (V)", &Label55, 30},
+                    {"TU temperature (C)", &Label56, 31},
+                    {"RU temperature (C)", &Label57, 32},
+                    {"Extra Current Input (mA)", &Label75, 33},
+                    {"Air pressure (Bar abs.)", &Label58, 34}},
+                   row, 0, this);
+    Label49 = extraCaptions.back();
+    singles->setRowStretch(row + 10, 1);
 
     // The text layout.
     GroupBox1 = new QGroupBox(QStringLiteral("Logfile configuration"), this);
@@ -253,6 +253,23 @@ TfrmSelLogVar::TfrmSelLogVar(QWidget* parent) : TForm(parent)
     onClick(RadioButton2, [this] { RadioButton2Click(); });
 }
 
+int TfrmSelLogVar::linePanelColumn(int panel)
+{
+    return 2 + 3 * panel;
+}
+
+void TfrmSelLogVar::showLinePanel(int panel, bool shown, const std::array<bool, 6>& boxes)
+{
+    linePanels_[panel]->setVisible(shown);
+    lineHeaders_[panel]->setVisible(shown);
+    for (int k = 0; k < 6; ++k)
+        CheckBox[panel * 6 + k + 1]->setVisible(shown && boxes[k]);
+    // A hidden line takes no room, its margins included.
+    const int margin = shown ? 4 : 0;
+    lineGrid_->setColumnMinimumWidth(linePanelColumn(panel) - 1, margin);
+    lineGrid_->setColumnMinimumWidth(linePanelColumn(panel) + 1, margin);
+}
+
 bool TfrmSelLogVar::FormShortCut(int key, Qt::KeyboardModifiers)
 {
     if (key == Qt::Key_Escape) {
@@ -278,25 +295,22 @@ void TfrmSelLogVar::ShowValues()
     const ReadingsLines lines = readingsLines(vars);
 
     // A box hidden for one main mode comes back once its line is in use again.
-    for (int i = 0; i < 18; ++i)
-        variables_[i]->show();
-    if (mainMode == 4)
-        for (int i = 15; i < 18; ++i)
-            variables_[i]->hide();
-
-    for (QFrame* p : linePanels_)
-        p->hide();
-    for (int i = 0; i < n - hiddenLineCount && i < MAX_GAS_LINES; ++i) {
-        linePanels_[i]->show();
+    const int shownLines = std::clamp(n - hiddenLineCount, 0, MAX_GAS_LINES);
+    for (int p = 0; p < 4; ++p) {
+        std::array<bool, 6> boxes{true, true, true, true, true, true};
+        if (mainMode == 4 && p == 2)
+            boxes[3] = boxes[4] = boxes[5] = false;
+        if (mainMode == 6 && p == n - 1)
+            boxes[0] = boxes[1] = boxes[2] = boxes[3] = false;
+        showLinePanel(p, p < shownLines, boxes);
+    }
+    for (int i = 0; i < shownLines; ++i) {
         const int unitLine = mainMode > 4 && i == n - 1 && i > 0 ? i - 1 : i;
         const char* unit = lines.unitName[unitLine].c_str();
         lineHeaders_[i]->setText(mainMode == 4 && i == n - 1 ? toQ(lines.gasName[i] + "-in")
                                                              : toQ(lines.gasName[i]));
         QCheckBox* const* box = &variables_[i * 6];
-        if (mainMode == 6 && i == n - 1) {
-            for (int k = 0; k < 4; ++k)
-                box[k]->hide();
-        } else {
+        if (!(mainMode == 6 && i == n - 1)) {
             const char* format = lines.concFormat[i];
             box[0]->setText(toQ(selectionValueText(format, r.gasConcInst[i], unit)));
             box[1]->setText(toQ(selectionValueText(format, r.gasConcAvg[i], unit)));

@@ -3,6 +3,7 @@
 // captioned with its current value; the choice takes effect on accept.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -105,11 +107,17 @@ protected:
     void FormClose() override;
 
 private:
+    // The grid column of a line panel's labels and boxes.
+    static int linePanelColumn(int panel);
+    // A line panel with its header and the boxes of its six rows that are wanted.
+    void showLinePanel(int panel, bool shown, const std::array<bool, 6>& boxes);
+
     // The boxes "Check all" ticks; allOfPanel3 counts line 3's six boxes in
     // main mode 4 too.
     std::vector<QCheckBox*> checkAllSet(bool allOfPanel3) const;
 
     QCheckBox* variables_[SEL_LOG_VARIABLES] = {};
+    QGridLayout* lineGrid_ = nullptr;
     QFrame* linePanels_[4] = {};
     QLabel* lineHeaders_[4] = {};
 };

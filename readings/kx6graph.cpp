@@ -6,8 +6,10 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "kit/form_kit.h"
 #include "kit/forms.h"
@@ -45,13 +47,21 @@ bool seriesLimits(const PlotSeries& series, PlotLimits& limits)
 {
     if (series.empty())
         return false;
-    if (!(limits.xmin < limits.xmax))
-        limits.xmin = limits.xmax = series.points[0].x;
-    if (!(limits.ymin < limits.ymax))
-        limits.ymin = limits.ymax = series.points[0].y;
     const int last = series.wrapped ? series.capacity - 1 : series.pos;
-    for (int i = 0; i <= last; ++i) {
+    // A point that is not finite is left out of the scale, as out of the curve.
+    int seed = 0;
+    while (seed <= last && !finitePoint(series.points[seed]))
+        ++seed;
+    if (seed > last)
+        return true;
+    if (!(limits.xmin < limits.xmax))
+        limits.xmin = limits.xmax = series.points[seed].x;
+    if (!(limits.ymin < limits.ymax))
+        limits.ymin = limits.ymax = series.points[seed].y;
+    for (int i = seed; i <= last; ++i) {
         const PlotPoint& p = series.points[i];
+        if (!finitePoint(p))
+            continue;
         limits.xmin = std::min(limits.xmin, p.x);
         limits.xmax = std::max(limits.xmax, p.x);
         limits.ymin = std::min(limits.ymin, p.y);
@@ -80,10 +90,26 @@ std::vector<PlotPoint> newestFirst(const PlotSeries& series)
     return out;
 }
 
+namespace {
+
+// The nearest float that is a number: NaN counts as 0, infinities as the
+// largest floats.
+double finiteOf(double v)
+{
+    return std::isnan(v) ? 0.0 : std::clamp<double>(v, -FLT_MAX, FLT_MAX);
+}
+
+float floatOf(double v)
+{
+    return static_cast<float>(finiteOf(v));
+}
+
+}  // namespace
+
 AxisScale niceScale(float a, float b)
 {
-    const double hi = std::max<double>(a, b);
-    const double lo = std::min<double>(a, b);
+    const double hi = std::max(finiteOf(a), finiteOf(b));
+    const double lo = std::min(finiteOf(a), finiteOf(b));
     double span = hi - lo;
     if (span < 0.000001)
         span = std::fabs(hi) >= 1 ? std::fabs(hi) : 1;
@@ -106,10 +132,11 @@ AxisScale niceScale(float a, float b)
         minor = 0.5 * p;
     }
     AxisScale s;
-    s.step = static_cast<float>(step);
-    s.minorStep = static_cast<float>(minor);
-    s.min = s.minorMin = static_cast<float>(step * std::floor(lo / step + 0.01));
-    s.max = s.minorMax = static_cast<float>(step * std::ceil(hi / step - 0.01));
+    s.step = floatOf(step);
+    s.minorStep = floatOf(minor);
+    // Rounded out to a whole step, an end may pass the float range: it stops there.
+    s.min = s.minorMin = floatOf(step * std::floor(lo / step + 0.01));
+    s.max = s.minorMax = floatOf(step * std::ceil(hi / step - 0.01));
     return s;
 }
 
@@ -117,7 +144,7 @@ namespace {
 
 int digits(double v)
 {
-    return static_cast<int>(std::floor(std::log10(std::fabs(v) + 1e-20) + 0.000001)) + 1;
+    return static_cast<int>(std::floor(std::log10(std::fabs(finiteOf(v)) + 1e-20) + 0.000001)) + 1;
 }
 
 std::string printed(const char* format, int a, int b)
@@ -150,9 +177,24 @@ std::string scaleLabelFormat(const AxisScale& scale)
 
 std::string formatLabel(const std::string& format, double value)
 {
+    // A value that is not finite is never printed as a label.
+    if (!std::isfinite(value))
+        return std::string();
     // The formats come from labelFormat only: one conversion of a double.
     char text[40];
     std::snprintf(text, sizeof text, format.c_str(), value);
+    // A value that rounds to zero prints no sign: "-0" is "0", at its width.
+    char* sign = text + std::strspn(text, " ");
+    if (sign[0] == '-' && sign[1] == '0' && sign[2 + std::strspn(sign + 2, " ")] == '\0') {
+        if (sign > text) {
+            *sign = ' ';
+        } else {
+            const std::size_t length = std::strlen(text);
+            std::memmove(text, text + 1, length);  // with the terminating NUL
+            if (length > 2)
+                std::strcat(text, " ");  // a left-justified label keeps its width
+        }
+    }
     return text;
 }
 
@@ -221,7 +263,8 @@ Pixel toPixel(const PixelMap& map, PlotPoint p)
 
 bool degenerateLimits(const PlotLimits& l)
 {
-    return !(l.xmax - l.xmin >= 0.01f) || !(l.ymax - l.ymin >= 0.00001f);
+    return !(l.xmax - l.xmin >= 0.01f) || !(l.ymax - l.ymin >= 0.00001f) || !finitePoint({l.xmin, l.ymin}) ||
+           !finitePoint({l.xmax, l.ymax});
 }
 
 std::uint32_t hslToColor(float hue, float saturation, float lightness)
@@ -625,6 +668,8 @@ void drawMarker(PlotPanel& panel, std::uint32_t colour, const PlotLimits& limits
 
 void drawSegment(PlotPanel& panel, std::uint32_t colour, const PlotLimits& limits, PlotPoint p1, PlotPoint p2)
 {
+    if (!finitePoint(p1) || !finitePoint(p2))
+        return;
     drawMarker(panel, colour, limits, [&](Canvas& c, const PixelMap& map) {
         const Pixel a = toPixel(map, p1);
         const Pixel b = toPixel(map, p2);
@@ -634,6 +679,8 @@ void drawSegment(PlotPanel& panel, std::uint32_t colour, const PlotLimits& limit
 
 void drawCross(PlotPanel& panel, std::uint32_t colour, const PlotLimits& limits, PlotPoint p)
 {
+    if (!finitePoint(p))
+        return;
     drawMarker(panel, colour, limits, [&](Canvas& c, const PixelMap& map) {
         const Pixel a = toPixel(map, p);
         c.line(a.px - 10, a.py, a.px + 10, a.py);
@@ -643,6 +690,8 @@ void drawCross(PlotPanel& panel, std::uint32_t colour, const PlotLimits& limits,
 
 void drawZeroTick(PlotPanel& panel, std::uint32_t colour, const PlotLimits& limits, float x)
 {
+    if (!std::isfinite(x))
+        return;
     drawMarker(panel, colour, limits, [&](Canvas& c, const PixelMap& map) {
         const int H = panel.plot1->bitmap.height();
         const double r = map.oy;

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,6 +18,13 @@ struct PlotPoint {
     float x = 0;
     float y = 0;
 };
+
+// Points that are not finite are kept in a ring but left out of every scale,
+// curve and marker.
+inline bool finitePoint(PlotPoint p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 struct PlotLimits {
     float xmin = 0;

@@ -58,7 +58,7 @@ File openForAppend(const std::string& path)
 int vcfprintf(char decimalChar, std::FILE* file, const char* format, std::va_list args)
 {
     if (!format) {
-        selCon().Alert("%s", "NULL-format in cfprintf");
+        readingsAlert("NULL-format in cfprintf");
         return 0;
     }
     char text[800];
@@ -216,6 +216,7 @@ struct RecordWriterState {
     int prevRecordDay = 0;
     int recordKindSeen = -1;  // none
     bool newRecordFile = false;
+    std::string begunFile;  // the day file whose header line was written last
 };
 RecordWriterState recordState;
 
@@ -333,7 +334,7 @@ void logReadingsText(LogSettings* settings, const ReadingsRecord* record, TextLo
 
     const File file = openForAppend(log.file);
     if (!file) {
-        selCon().Alert("%s", "Could not open file for logging");
+        readingsAlert("Could not open file for logging");
         return;
     }
     if (std::memcmp(options->columns, textState.lastColumns, TEXT_LOG_COLUMNS) != 0)
@@ -429,21 +430,24 @@ void logReadingsRecord(LogSettings* settings, const ReadingsRecord* record)
     const int n = lineCount(vars.settings);
     const int mainMode = vars.settings.mainMode;
 
+    // A new log root or serial number within the day, or a file the logging
+    // window named afresh, begins its day file now, not at midnight.
+    const std::string dayFile = recordDayFile(vars, local);
+    const std::filesystem::path folder = std::filesystem::path(dayFile).parent_path();
+    const bool otherFolder = folder != std::filesystem::path(recordState.begunFile).parent_path();
     if ((log.newFileDaily && local.tm_yday != recordState.prevRecordDay) ||
-        recordState.recordKindSeen != RECORD_KIND_B)
+        recordState.recordKindSeen != RECORD_KIND_B || otherFolder || recordState.begunFile != log.file)
         recordState.newRecordFile = true;
     recordState.recordKindSeen = RECORD_KIND_B;
 
     if (recordState.newRecordFile) {
-        const std::string dayFile = recordDayFile(vars, local);
-        const std::filesystem::path folder = std::filesystem::path(dayFile).parent_path();
         std::error_code ignored;  // a missing folder shows as the open failing below
         std::filesystem::create_directories(folder, ignored);
         std::snprintf(log.file, sizeof log.file, "%s", dayFile.c_str());
         const std::string headerPath = (folder / "header.log").string();
         const File header = openForAppend(headerPath);
         if (!header) {
-            selCon().Alert("Could not open file %s", headerPath.c_str());
+            readingsAlert(printedText("Could not open file %s", headerPath.c_str()));
             return;
         }
         std::string line = timePrefix(local) + "<<T>";
@@ -452,11 +456,12 @@ void logReadingsRecord(LogSettings* settings, const ReadingsRecord* record)
                     printedText(" Unit: %6s", unitToStr(vars.gasline[i].gasUnit));
         std::fprintf(header.get(), "%s<E>>\n", line.c_str());
         recordState.newRecordFile = false;
+        recordState.begunFile = dayFile;
     }
 
     const File file = openForAppend(log.file);
     if (!file) {
-        selCon().Alert("%s", "Could not open file");
+        readingsAlert("Could not open file");
         return;
     }
     const std::int32_t status = record->instrStatus;

@@ -1,5 +1,6 @@
 #include "readings_text.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -47,8 +48,40 @@ bool isConcFormat(const char* format)
     return format && parseConcFormat(format, width, precision, zeroPad);
 }
 
+namespace {
+
+std::size_t printedLength(const char* text)
+{
+    return std::strlen(text + std::strspn(text, " "));
+}
+
+// "-3e+38": no wider than an ordinary reading, for any float. A value this
+// far out is a fault of the analyser; its power of ten is what matters.
+std::string exponentText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0e", value);
+    return text;
+}
+
+}  // namespace
+
+std::string readingText(const char* format, double value)
+{
+    if (!std::isfinite(value))
+        return std::string();
+    char text[400];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(text, sizeof text, format, value);  // the callers' literals
+#pragma GCC diagnostic pop
+    return printedLength(text) <= READING_TEXT_MAX ? std::string(text) : exponentText(value);
+}
+
 std::string formatConcentration(const char* concFmt, double value, const char* unit)
 {
+    if (!std::isfinite(value))
+        return std::string();
     // The format is never handed to printf: only its two numbers are.
     int width = 7;
     int precision = 3;
@@ -60,12 +93,13 @@ std::string formatConcentration(const char* concFmt, double value, const char* u
     }
     if (!unit)
         unit = "";
-    char text[256];
+    char number[400];
     if (zeroPad)
-        std::snprintf(text, sizeof text, "%0*.*f %s", width, precision, value, unit);
+        std::snprintf(number, sizeof number, "%0*.*f", width, precision, value);
     else
-        std::snprintf(text, sizeof text, "%*.*f %s", width, precision, value, unit);
-    return text;
+        std::snprintf(number, sizeof number, "%*.*f", width, precision, value);
+    const std::string shown = printedLength(number) <= READING_TEXT_MAX ? std::string(number) : exponentText(value);
+    return shown + " " + unit;
 }
 
 ReadingsLines readingsLines(const InstrumentVars& vars)
@@ -130,21 +164,21 @@ ReadingsTexts readingsTexts(const InstrumentVars& vars, const ReadingsLines& lin
             row[1] = formatConcentration(concFmt, readings.gasConcInst[i], unit);
             row[2] = formatConcentration(concFmt, readings.gasConcAvg[i], unit);
             row[3] = formatConcentration(concFmt, readings.gasConcVar[i], unit);
-            row[4] = printedText("%7.3f", readings.lineWidth[i]);
+            row[4] = readingText("%7.3f", readings.lineWidth[i]);
         }
-        row[5] = printedText("%7.2f", readings.linePosition[i]);
-        row[6] = printedText("%7.5f", readings.peakSignal[i]);
+        row[5] = readingText("%7.2f", readings.linePosition[i]);
+        row[6] = readingText("%7.5f", readings.peakSignal[i]);
     }
 
-    t.transmission = printedText("%7.2f", readings.transmission);
+    t.transmission = readingText("%7.2f", readings.transmission);
     // A stored unit code that is not in the editor's lists shows C and Bar.
     const int tUnit = state.temperatureUnit < 0 ? UNIT_C : state.temperatureUnit;
     const int pUnit = state.pressureUnit < 0 ? UNIT_BAR : state.pressureUnit;
-    t.gasTemperature = printedText("%7.2f", static_cast<double>(kelvinToUnit(readings.gasTemperature, tUnit)));
+    t.gasTemperature = readingText("%7.2f", static_cast<double>(kelvinToUnit(readings.gasTemperature, tUnit)));
     t.gasTemperatureCaption = printedText("Gas Temperature (%s)", unitToStr(tUnit));
-    t.gasPressure = printedText("%7.4g", static_cast<double>(barToUnitFactor(pUnit) * readings.gasPressure));
+    t.gasPressure = readingText("%7.4g", static_cast<double>(barToUnitFactor(pUnit) * readings.gasPressure));
     t.gasPressureCaption = printedText("Gas Pressure (%s abs.)", unitToStr(pUnit));
-    t.dryConversion = printedText("%7.3f", readings.dryConversionFactor);
+    t.dryConversion = readingText("%7.3f", readings.dryConversionFactor);
 
     t.spectral = mainMode > 4 && n > 0;
     if (t.spectral) {
@@ -157,14 +191,14 @@ ReadingsTexts readingsTexts(const InstrumentVars& vars, const ReadingsLines& lin
 
     t.extra[0] = std::to_string(static_cast<int>(readings.maxDirect));
     t.extra[1] = std::to_string(static_cast<int>(readings.darkDirect));
-    t.extra[2] = printedText("%7.4f", readings.laserTemp);
-    t.extra[3] = printedText("%7.3f", readings.laserTempErr);
-    t.extra[4] = printedText("%7.3f", readings.peltierPump);
-    t.extra[5] = printedText("%7.3f", readings.modAmpl);
-    t.extra[6] = printedText("%7.1f", readings.tuTemp);
-    t.extra[7] = printedText("%7.1f", readings.ruTemp);
-    t.extra[8] = printedText("%8.3f", readings.inputExtra);
-    t.extra[9] = printedText("%7.3f", readings.airPressure);
+    t.extra[2] = readingText("%7.4f", readings.laserTemp);
+    t.extra[3] = readingText("%7.3f", readings.laserTempErr);
+    t.extra[4] = readingText("%7.3f", readings.peltierPump);
+    t.extra[5] = readingText("%7.3f", readings.modAmpl);
+    t.extra[6] = readingText("%7.1f", readings.tuTemp);
+    t.extra[7] = readingText("%7.1f", readings.ruTemp);
+    t.extra[8] = readingText("%8.3f", readings.inputExtra);
+    t.extra[9] = readingText("%7.3f", readings.airPressure);
     t.airPressure = vars.settings.airPressSensor != 0;
     return t;
 }

@@ -496,3 +496,47 @@ TEST_F(LogWriters, UnopenableRecordFilesAreReportedAndTheNextRecordTriesAgain)
 }
 
 }  // namespace
+
+namespace {
+
+// The log root or the serial number changed within a day: the next record
+// begins the new folder's day file at once, header line included.
+TEST_F(LogWriters, ANewFolderWithinTheDayIsBegunAtItsFirstRecord)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::string folder;  // under the test's folder
+        bool windowNamesTheFile;  // as the logging window's start does
+    };
+    const Case cases[] = {
+        {"new root", [this] { regWriteString("LOG_ROOT", path("other")); }, "other/00123", true},
+        {"new serial number", [this] { vars.info.instSerNo = 124; }, "other/00124", true},
+        {"new serial, file not renamed", [this] { vars.info.instSerNo = 125; }, "other/00125", false},
+    };
+    settings.recordLog.newFileDaily = 1;
+    writeRecord(sampleLine());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        if (c.windowNamesTheFile) {
+            std::tm local{};
+            localtime_r(&now, &local);
+            const std::string day = recordDayFile(vars, local);
+            std::snprintf(settings.recordLog.file, sizeof settings.recordLog.file, "%s", day.c_str());
+        }
+        now += 10;
+        writeRecord(sampleLine());
+        EXPECT_TRUE(sink.texts().empty()) << sink.texts().front();
+        const std::string folder = path(c.folder.c_str());
+        EXPECT_EQ(linesOf(readBytes(folder + "/header.log")).size(), 1u);
+        EXPECT_EQ(linesOf(readBytes(folder + "/20240315.B")).size(), 1u);
+        EXPECT_EQ(std::string(settings.recordLog.file), folder + "/20240315.B");
+    }
+    now += 10;
+    writeRecord(sampleLine());  // the same folder again: no second header line
+    EXPECT_EQ(linesOf(readBytes(path("other/00125/header.log"))).size(), 1u);
+    EXPECT_EQ(linesOf(readBytes(path("other/00125/20240315.B"))).size(), 2u);
+}
+
+}  // namespace

@@ -21,6 +21,7 @@
 #include "readings/kx6LogReadings.h"
 #include "readings/kx6SelLogVar.h"
 #include "readings/log_writers.h"
+#include "tests/support/font_scale.h"
 #include "tests/support/startup_fixture.h"
 
 namespace {
@@ -147,6 +148,72 @@ TEST_F(SelectionWindow, LineRowsFollowTheMainMode)
     for (int box = 13; box <= 18; ++box)
         EXPECT_FALSE(frmSelLogVar->CheckBox[box]->isHidden()) << box;
     EXPECT_EQ(frmSelLogVar->Label10->text().toStdString(), "CO2");
+}
+
+// Each row caption names the boxes on its line: its vertical centre lies
+// within every box of its row, at the normal and at a large font; and the
+// captions read as enabled while their boxes are.
+void expectCaptionsOnTheirRows()
+{
+    struct Row {
+        const char* caption;
+        std::vector<QCheckBox*> boxes;
+    };
+    TfrmSelLogVar& w = *frmSelLogVar;
+    const char* lineRows[6] = {"Concentration Inst.", "Concentration Avg.", "Concentration Std.",
+                               "Line width",          "Line position",      "Line amplitude"};
+    std::vector<Row> rows;
+    for (int r = 0; r < 6; ++r)
+        rows.push_back({lineRows[r], {w.variable(r), w.variable(6 + r), w.variable(12 + r)}});
+    const std::pair<const char*, QCheckBox*> singles[] = {
+        {"Transmission (%)", w.LabelTransmisVal}, {"Gas Temperature (C)", w.LabelGasTempVal},
+        {"Gas Pressure (Bar abs.)", w.LabelGasPressVal}, {"Dry conversion factor", w.LabelDryConvtVal},
+        {"Inst", w.Label67}, {"Avg", w.Label68}, {"Std", w.Label69},
+        {"Max. Direct", w.Label50}, {"Dark Direct", w.Label51}, {"Laser temp. (V)", w.Label52},
+        {"Laser temp. err. (V)", w.Label53}, {"Peltier pump (A)", w.Label54}, {"Moulation ampl. (V)", w.Label55},
+        {"TU temperature (C)", w.Label56}, {"RU temperature (C)", w.Label57},
+        {"Extra Current Input (mA)", w.Label75}, {"Air pressure (Bar abs.)", w.Label58},
+    };
+    for (const auto& [caption, box] : singles)
+        rows.push_back({caption, {box}});
+
+    const QList<QLabel*> labels = w.findChildren<QLabel*>();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.caption);
+        QLabel* caption = nullptr;
+        for (QLabel* label : labels)
+            if (label->text() == QString::fromLatin1(row.caption) && label->isVisibleTo(&w))
+                caption = label;
+        ASSERT_NE(caption, nullptr);
+        const int centre = caption->mapTo(&w, caption->rect().center()).y();
+        int boxesSeen = 0;
+        for (QCheckBox* box : row.boxes) {
+            if (!box->isVisibleTo(&w))
+                continue;
+            ++boxesSeen;
+            const QRect at(box->mapTo(&w, QPoint(0, 0)), box->size());
+            EXPECT_GE(centre, at.top()) << box->text().toStdString();
+            EXPECT_LE(centre, at.bottom()) << box->text().toStdString();
+            EXPECT_EQ(caption->isEnabled(), box->isEnabled()) << "a caption reads as its boxes do";
+        }
+        EXPECT_GT(boxesSeen, 0);
+    }
+}
+
+TEST_F(SelectionWindow, RowCaptionsStandOnTheLineOfTheirBoxes)
+{
+    instrumentVars.settings.airPressSensor = 1;
+    showFor(7, 0);  // three line panels and the spectral temperature
+    expectCaptionsOnTheirRows();
+    frmSelLogVar->hide();
+    {
+        const ScaledFont large(1.75);
+        recreateForms();
+        showFor(7, 0);
+        expectCaptionsOnTheirRows();
+        frmSelLogVar->hide();
+    }
+    recreateForms();
 }
 
 TEST(SelectionValueText, AOneDigitWidthBecomesZero)

@@ -3,14 +3,17 @@
 #include "measure_fixture.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 #include "link/input_ring.h"
 #include "link/requests.h"
 #include "link/serial.h"
+#include "platform/message_sink.h"
 #include "platform/tcp_socket.h"
 #include "readings/kx6ReadThread.h"
 #include "service/kx6mainf.h"
@@ -83,6 +86,34 @@ TEST_F(LiveReadings, ReadingsMoveWhileTypingGoesOnDuringASlowReply)
     // Each reply took 2 s; the window thread never waited for one.
     EXPECT_LT(longestGap, 1000);
     EXPECT_GT(edit.text().size(), 50);
+}
+
+// The program's own readings timer under a log writer's box that is left
+// open: the timer's ticks, and so the reads, go on while the box waits.
+TEST_F(LiveReadings, ALogBoxLeftOpenDoesNotStopTheReadingsTimer)
+{
+    showWindow(0);
+    frmSelCon->Timer1->start();
+    ASSERT_TRUE(waitFor([] { return frmSelCon->ReadingsThread->ReadCount.load() >= 1; }, 3000));
+    // The first tick has named the files; this one cannot be opened.
+    std::snprintf(logSettings.textLog.file, sizeof logSettings.textLog.file, "%s", "/nonexistent/folder/text.log");
+    logSettings.textLog.interval = 1;
+    logSettings.textLog.on = 1;
+
+    int readsInBox = -1;
+    sink.whileOpen([&](const platform::MessageBoxRequest&) {
+        if (readsInBox >= 0)
+            return;
+        const int before = frmSelCon->ReadingsThread->ReadCount.load();
+        QEventLoop open;  // the box's own loop, 2.5 s unanswered
+        QTimer::singleShot(2500, &open, &QEventLoop::quit);
+        open.exec();
+        readsInBox = frmSelCon->ReadingsThread->ReadCount.load() - before;
+    });
+    EXPECT_TRUE(waitFor([&] { return readsInBox >= 0; }, 4000));
+    logSettings = LogSettings{};
+    EXPECT_GE(readsInBox, 2);
+    EXPECT_EQ(texts().front(), "Could not open file for logging");
 }
 
 }  // namespace

@@ -124,4 +124,28 @@ TEST_F(ScheduledLogs, TextAndRecordLinesComeAtTheirIntervalsAndMidnightBeginsADa
     EXPECT_EQ(std::string(logSettings.recordLog.file), folder + "20240316.B");
 }
 
+// The display refreshing every 7 s does not take the record log's reads from
+// it: a record every 10 s, each a real read of the fake analyser.
+TEST_F(ScheduledLogs, ARecordLogBesideASevenSecondDisplayKeepsItsTenSeconds)
+{
+    ASSERT_TRUE(regWriteInt("UPDATE_TIME", 7));
+    int shown = 0;
+    hooks.textVisible = [] { return true; };
+    hooks.showReadings = [&] { ++shown; };
+    runUntil(1);
+    logSettings.recordLog.interval = 10;
+    logSettings.recordLog.on = 1;
+    runUntil(72);
+
+    EXPECT_GE(shown, 10);
+    // From 23:59:11 on, across midnight into the next day's file.
+    const std::string folder = dir.filePath(QStringLiteral("root/00567/")).toStdString();
+    std::vector<std::string> records = fileLines(folder + "20240315.B");
+    for (const std::string& line : fileLines(folder + "20240316.B"))
+        records.push_back(line);
+    ASSERT_EQ(records.size(), 8u);
+    for (std::size_t i = 1; i < records.size(); ++i)
+        EXPECT_EQ(records[i].substr(47, 4), "  10") << records[i];
+}
+
 }  // namespace

@@ -76,6 +76,20 @@ TEST(PlotScale, XLabelDecimalsFollowTheSpanAndMinusZeroLosesItsSign)
         EXPECT_EQ(xTickLabel(c.value, c.span), c.text) << c.value << " " << c.span;
 }
 
+TEST(PlotScale, ALabelThatRoundsToZeroPrintsNoMinus)
+{
+    const struct {
+        const char* format;
+        double value;
+        const char* text;
+    } cases[] = {
+        {"%4.0f", -0.2, "   0"}, {"%2.0f", -0.4, "0"}, {"%.0f", -0.4, "0"}, {"%-4.0f", -0.3, "0   "},
+        {"%4.1f", -0.04, "-0.0"}, {"%4.0f", -1, "  -1"}, {"%4.0f", -0.6, "  -1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatLabel(c.format, c.value), c.text) << c.format << " " << c.value;
+}
+
 TEST(PlotScale, TicksEndAtANarrowRangeOfALargeValue)
 {
     // A float stepped by 0.2 at 1e8 never moves: the ticks are counted instead.

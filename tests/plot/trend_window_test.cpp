@@ -103,6 +103,24 @@ TEST_F(TrendWindow, TimeIsMinutesSinceTheFirstReadingAndTheRingKeepsTheNewest)
     EXPECT_FLOAT_EQ(newestFirst(trendInst[0]).back().y, 0);  // the first four went
 }
 
+TEST_F(TrendWindow, AValueThatIsNotFiniteLeavesItsPointOut)
+{
+    instrumentVars.settings.mainMode = 3;
+    plotReadings(record(1), 1000);
+    ReadingsRecord unfit = record(2);
+    unfit.gasConcInst[0] = INFINITY;
+    unfit.gasConcAvg[1] = -INFINITY;
+    unfit.transmission = NAN;
+    plotReadings(unfit, 1060);
+    EXPECT_EQ(trendInst[0].count(), 1) << "the legend keeps the last number";
+    EXPECT_FLOAT_EQ(newestY(trendInst[0]), 1);
+    EXPECT_EQ(trendAvg[0].count(), 2);
+    EXPECT_EQ(trendInst[1].count(), 2);
+    EXPECT_EQ(trendAvg[1].count(), 1);
+    EXPECT_EQ(trendInst[3].count(), 1);
+    EXPECT_EQ(trendAvg[3].count(), 1);
+}
+
 TEST_F(TrendWindow, TheSchedulersTrendsRunOnItsMonotonicClock)
 {
     // Started at 0 of the monotonic clock: the program's hook then gives the
@@ -277,6 +295,70 @@ TEST_F(TrendWindow, TheAxisDialogEditsTheRangeOfTheHalfClicked)
     dlgMinMax->OKBtnClick();
     EXPECT_EQ(plotSettings.window, 2.5f);
     EXPECT_TRUE(w.isEnabled());
+}
+
+TEST_F(TrendWindow, TheAxisDialogRefusesWhatTheAxisFloatCannotHold)
+{
+    showGraph();
+    TfrmInstReadGraph& w = *frmInstReadGraph;
+    plotSettings.ymin[0] = 2;
+    plotSettings.ymax[0] = 25;
+    const std::string range = "must be in the range [-3.4e+38-3.4e+38]";
+    const struct {
+        const char* max;
+        const char* min;
+        const char* refused;  // the field named
+    } cases[] = {
+        {"1e39", "0", "'Max' "}, {"5", "nan", "'Min' "}, {"inf", "1", "'Max' "},
+        {"5", "-1e39", "'Min' "}, {"NaN", "-inf", "'Max' "}, {"3.5e38", "0", "'Max' "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.max) + " / " + c.min);
+        sink.clear();
+        releaseAt(w.Label10, QPoint(3, 3));
+        ASSERT_TRUE(dlgMinMax->isVisible());
+        dlgMinMax->Edit2->setText(c.max);
+        dlgMinMax->Edit1->setText(c.min);
+        dlgMinMax->OKBtnClick();
+        EXPECT_EQ(texts(), std::vector<std::string>{c.refused + range});
+        EXPECT_TRUE(dlgMinMax->isVisible()) << "the dialog stays for a correction";
+        EXPECT_EQ(plotSettings.ymin[0], 2.0f);
+        EXPECT_EQ(plotSettings.ymax[0], 25.0f);
+        dlgMinMax->CancelBtnClick();
+        EXPECT_TRUE(w.isEnabled());
+    }
+
+    // The time window has only its Min; the spectrum's ranges the same rule.
+    releaseAt(w.Label11, QPoint(3, 3));
+    dlgMinMax->Edit1->setText("inf");
+    sink.clear();
+    dlgMinMax->OKBtnClick();
+    EXPECT_EQ(texts(), std::vector<std::string>{"'Min' " + range});
+    EXPECT_EQ(plotSettings.window, 10.0f);
+    dlgMinMax->CancelBtnClick();
+
+    frmInstReadSecHarm->firstShowing = false;
+    frmInstReadSecHarm->show();
+    QCoreApplication::processEvents();
+    for (QWidget* strip : {static_cast<QWidget*>(frmInstReadSecHarm->Label10), static_cast<QWidget*>(frmInstReadSecHarm->Label11)}) {
+        releaseAt(strip, QPoint(3, 3));
+        dlgMinMax->Edit2->setText("1e39");
+        sink.clear();
+        dlgMinMax->OKBtnClick();
+        EXPECT_EQ(texts(), std::vector<std::string>{"'Max' " + range});
+        dlgMinMax->CancelBtnClick();
+    }
+    EXPECT_EQ((std::vector<float>{spectrumLimits.xmin, spectrumLimits.xmax, spectrumLimits.ymin, spectrumLimits.ymax}),
+              (std::vector<float>{0, 64, -1, 1}));
+
+    // A value the float holds is still stored as typed.
+    releaseAt(w.Label10, QPoint(3, 3));
+    dlgMinMax->Edit2->setText("3.4e38");
+    dlgMinMax->Edit1->setText("-1e-30");
+    dlgMinMax->OKBtnClick();
+    EXPECT_FALSE(dlgMinMax->isVisible());
+    EXPECT_EQ(plotSettings.ymax[0], 3.4e38f);
+    EXPECT_EQ(plotSettings.ymin[0], -1e-30f);
 }
 
 TEST_F(TrendWindow, TheAxisDialogEditsAndGivesBackTheSpectrumWindow)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -16,6 +17,7 @@
 
 #include "platform/message_sink.h"
 #include "platform/registry.h"
+#include "readings/log_writers.h"
 #include "scheduler_fixture.h"
 #include "tests/support/recording_sink.h"
 
@@ -173,6 +175,66 @@ INSTANTIATE_TEST_SUITE_P(
                 {10, 30, 50, 70, 90}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Consumers whose periods are not multiples of each other share the reads;
+// each must still come at its own period (one second of slack for the tick).
+struct SharedCase {
+    const char* name;
+    int updatePeriod;  // 0: no readings window shown
+    int textInterval;  // 0: the log stays off
+    int recordInterval;
+    double recordFrom;  // when the record log is switched on
+};
+
+void PrintTo(const SharedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SharedReads : public SchedulerTest, public ::testing::WithParamInterface<SharedCase> {};
+
+TEST_P(SharedReads, EveryConsumerComesAtItsOwnPeriod)
+{
+    const SharedCase& c = GetParam();
+    if (c.updatePeriod > 0) {
+        ASSERT_TRUE(regWriteInt("UPDATE_TIME", c.updatePeriod));
+        textShown = true;
+    }
+    settings.textLog.interval = c.textInterval;
+    settings.textLog.on = c.textInterval > 0;
+    settings.recordLog.interval = c.recordInterval;
+    runUntil(c.recordFrom);
+    settings.recordLog.on = c.recordInterval > 0;
+    runUntil(150);
+
+    auto expectPeriod = [](const char* what, const Times& at, int period, std::int64_t from) {
+        SCOPED_TRACE(what);
+        ASSERT_FALSE(at.empty());
+        EXPECT_LE(at.front(), from + 1) << "the first comes at once";
+        EXPECT_GE(at.size(), std::size_t((150 - from) / (period + 1)));
+        for (std::size_t i = 1; i < at.size(); ++i) {
+            EXPECT_GE(at[i] - at[i - 1], period) << "after " << at[i - 1];
+            EXPECT_LE(at[i] - at[i - 1], period + 1) << "after " << at[i - 1];
+        }
+    };
+    if (c.updatePeriod > 0)
+        expectPeriod("display", showReadingsAt, c.updatePeriod, 0);
+    if (c.textInterval > 0)
+        expectPeriod("text log", textLogAt, c.textInterval, 0);
+    if (c.recordInterval > 0)
+        expectPeriod("record log", recordLogAt, c.recordInterval, std::int64_t(c.recordFrom));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scheduler, SharedReads,
+    ::testing::Values(SharedCase{"Display5Text7", 5, 7, 0, 0}, SharedCase{"Display7Record10", 7, 0, 10, 0},
+                      SharedCase{"Text7Record10", 0, 7, 10, 0}, SharedCase{"Display5Text7Record10", 5, 7, 10, 0},
+                      SharedCase{"Display7Text7Record10", 7, 7, 10, 0},
+                      // A log switched on part way must not cost the others a line.
+                      SharedCase{"RecordStartedAmongDisplay5Text7", 5, 7, 10, 33},
+                      // A period counts from its read, not from the whole second before it.
+                      SharedCase{"RecordStartedHalfwayThroughASecond", 5, 7, 10, 33.5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SchedulerTest, ALogSwitchedOffAndOnAgainWritesAtOnceOnlyWhenItsLineIsDue)
 {
     settings.textLog.interval = 600;
@@ -225,14 +287,15 @@ INSTANTIATE_TEST_SUITE_P(
         BusyCase{"NothingShown", false, 0, 40, {0}, {0, 60}, {}},
         // The read started at 5 takes 35 s, so the one due at 35 is skipped. The
         // late record counts as the read of 35: shown at once, and its refresh
-        // pulls the next read in at 40 (started half a second later, shown at 41).
+        // pulls the next read in at 40 (started half a second later, at 40.5,
+        // shown at 41); the periods then count from 40.5.
         BusyCase{"MeasurementShown",
                  true,
                  1,
                  40,
                  {0, 5},
                  {0, 5, 40, 45, 50, 55, 60, 65},
-                 {0, 40, 41, 45, 50, 55, 60, 65}}),
+                 {0, 40, 41, 46, 51, 56, 61, 66}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SchedulerTest, AFailedRunHandsOverTheLastRecordMarkedOnceUntilTheNextSuccess)
@@ -409,7 +472,7 @@ private:
 
 }  // namespace
 
-TEST_F(SchedulerTest, TicksDuringALogWritersMessageBoxDoNothing)
+TEST_F(SchedulerTest, TicksInsideABoxOpenedWithinATickDoNothing)
 {
     int ticksInBox = 0;
     TickingSink sink([&] {
@@ -435,6 +498,45 @@ TEST_F(SchedulerTest, TicksDuringALogWritersMessageBoxDoNothing)
 
     tickOnce();  // the loop resumes: the keepalive read is overdue
     EXPECT_EQ(reader.callTimes(), (Times{0, 61}));
+}
+
+// A box left open for a minute by a log writer that cannot open its file:
+// the readings road goes on under it, and the box is not stacked.
+TEST_F(SchedulerTest, ALogWritersBoxLeftOpenHoldsNoReadings)
+{
+    RecordingSink sink;
+    int boxesOpen = 0, mostOpen = 0, ticksInBox = 0;
+    sink.whileOpen([&](const platform::MessageBoxRequest&) {
+        mostOpen = std::max(mostOpen, ++boxesOpen);
+        if (ticksInBox == 0)
+            for (; ticksInBox < 118; ++ticksInBox)  // the first box stays open a minute
+                tickOnce();
+        --boxesOpen;
+    });
+    textShown = true;  // refreshes and trend points every 5 s
+    settings.textLog.interval = 7;
+    settings.textLog.on = 1;
+    settings.recordLog.interval = 10;
+    settings.recordLog.on = 1;
+    Times textTried;
+    hooks.logText = [&](LogSettings& s, const ReadingsRecord& r) {
+        textTried.push_back(nowSeconds());
+        logReadingsText(&s, &r, &textLogOptions);
+    };
+
+    tickOnce();  // names the files and starts the first read
+    std::snprintf(settings.textLog.file, sizeof settings.textLog.file, "%s", "/nonexistent/folder/text.log");
+    runUntil(1);  // the first line fails and its box opens after the tick
+    runUntil(75);
+
+    EXPECT_EQ(ticksInBox, 118);
+    EXPECT_EQ(mostOpen, 1) << "one box at a time";
+    // Under the box (0.5 .. 59.5 s) and after it, every consumer kept its period.
+    EXPECT_EQ(textTried, (Times{0, 7, 14, 21, 28, 35, 42, 49, 56, 63, 70})) << "the failing log retries each line";
+    EXPECT_EQ(recordLogAt, (Times{0, 10, 20, 30, 40, 50, 60, 70}));
+    EXPECT_EQ(plotAt, (Times{0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70}));
+    // Once for the lines under the open box, then again for each failed line.
+    EXPECT_EQ(sink.texts(), std::vector<std::string>(3, "Could not open file for logging"));
 }
 
 TEST_F(SchedulerTest, ARefreshThatThrowsIsShownOncePerRefreshAndTheLoopGoesOn)

@@ -202,8 +202,16 @@ std::string AnalyserPeer::reply(int code, const Lines& f)
         case 22: return frame(r, encode(state_.errorLog));
         case 24: return frame(r, encode(state_.vars.guard));
         case 28: return frame(r, encode(state_.vars.info));
-        case 30: return frame(r, fakeframes::encodeReadings(state_.vars.readings, false));
-        case 32: return frame(r, fakeframes::encodeReadings(state_.vars.readings, true));
+        case 30:
+        case 32: {
+            Lines lines = fakeframes::encodeReadings(state_.vars.readings, code == 32);
+            for (std::string& line : lines) {
+                const auto swap = state_.readingsTexts.find(line);
+                if (swap != state_.readingsTexts.end())
+                    line = swap->second;
+            }
+            return frame(r, lines);
+        }
         case 34: return frame(r, encode(state_.vars.settings));
         case 36: return frame(r, encode(state_.vars.config));
         case 38: return frame(r, fakeframes::encodeTime(state_.clock));

@@ -51,6 +51,8 @@ public:
         int syslogBlockLines = 10;        // lines per system-log block
         std::size_t syslogPos = 0;
         bool syslogPlainEnd = false;      // end the blocks with "<E>>" alone
+        // Field texts of the readings frames sent in place of others ("inf" as "1e999").
+        std::map<std::string, std::string> readingsTexts;
 
         // Records of what the program sent.
         std::optional<CalibrationRequest> lastCalibration;
