@@ -652,11 +652,6 @@ void drawZeroTick(PlotPanel& panel, std::uint32_t colour, const PlotLimits& limi
     });
 }
 
-Pixel dataToPixel(const PlotImage& image, const PlotLimits& limits, PlotPoint p)
-{
-    return toPixel(pixelMap(image.bitmap.width(), image.bitmap.height(), limits), p);
-}
-
 void blankImage(PlotImage& image)
 {
     Canvas c(image);

@@ -148,7 +148,6 @@ void drawSeries(PlotPanel& panel, std::uint32_t colour, const PlotLimits& limits
 void drawSegment(PlotPanel& panel, std::uint32_t colour, const PlotLimits& limits, PlotPoint p1, PlotPoint p2);
 void drawCross(PlotPanel& panel, std::uint32_t colour, const PlotLimits& limits, PlotPoint p);
 void drawZeroTick(PlotPanel& panel, std::uint32_t colour, const PlotLimits& limits, float x);
-Pixel dataToPixel(const PlotImage& image, const PlotLimits& limits, PlotPoint p);
 
 // Blanks an image and writes text on it at (x, y) with its own font.
 void blankImage(PlotImage& image);

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,18 +45,51 @@
 #include "service/kx6servicemenu.h"
 #include "tests/support/clipped_texts.h"
 #include "tests/support/font_scale.h"
+#include "tests/support/short_timings.h"
 #include "tests/support/startup_fixture.h"
 
 namespace {
 
-QList<QWidget*> programForms()
+// A form by the name of its global, found once the forms exist.
+struct ProgramForm {
+    const char* name;
+    QWidget* (*form)();
+};
+
+template <auto& form>
+QWidget* theForm()
 {
-    return {frmSelCon,          frmTCPCon,          frmPassword,          frmServiceMenu,         frmInfoVar,
-            frmInstReadText,    frmSettingsVar,     frmInstReadGraph,     dlgMinMax,              frmLineParam,
-            frmGuardVar,        frmFileDownUp,      frmLogReadings,       frmMeasureConf,         frmSelLogVar,
-            frmErrorLog,        frmInstReadSecHarm, frmInstrumentControl, frmCalibrateInstrument, frmModemCon,
-            frmTCPConfig,       frmAbout,           frmADControl,         frmProgressBar,         frmAuxTest};
+    return form;
 }
+
+const ProgramForm programForms[] = {
+    {"frmSelCon", theForm<frmSelCon>},
+    {"frmTCPCon", theForm<frmTCPCon>},
+    {"frmPassword", theForm<frmPassword>},
+    {"frmServiceMenu", theForm<frmServiceMenu>},
+    {"frmInfoVar", theForm<frmInfoVar>},
+    {"frmInstReadText", theForm<frmInstReadText>},
+    {"frmSettingsVar", theForm<frmSettingsVar>},
+    {"frmInstReadGraph", theForm<frmInstReadGraph>},
+    {"dlgMinMax", theForm<dlgMinMax>},
+    {"frmLineParam", theForm<frmLineParam>},
+    {"frmGuardVar", theForm<frmGuardVar>},
+    {"frmFileDownUp", theForm<frmFileDownUp>},
+    {"frmLogReadings", theForm<frmLogReadings>},
+    {"frmMeasureConf", theForm<frmMeasureConf>},
+    {"frmSelLogVar", theForm<frmSelLogVar>},
+    {"frmErrorLog", theForm<frmErrorLog>},
+    {"frmInstReadSecHarm", theForm<frmInstReadSecHarm>},
+    {"frmInstrumentControl", theForm<frmInstrumentControl>},
+    {"frmCalibrateInstrument", theForm<frmCalibrateInstrument>},
+    {"frmModemCon", theForm<frmModemCon>},
+    {"frmTCPConfig", theForm<frmTCPConfig>},
+    {"frmAbout", theForm<frmAbout>},
+    {"frmADControl", theForm<frmADControl>},
+    {"frmProgressBar", theForm<frmProgressBar>},
+    {"frmAuxTest", theForm<frmAuxTest>},
+};
+static_assert(std::size(programForms) == 25, "every form of the program is visited");
 
 // States a window enters after its show in which its texts change.
 struct LaterState {
@@ -99,10 +133,7 @@ QStringList clippedOnEveryPage(QWidget* form)
 
 }  // namespace
 
-class WindowTexts : public StartupTest {
-protected:
-    void expectNoTextCut();
-};
+class WindowTexts : public StartupTest {};
 
 TEST_F(WindowTexts, ClippedTextsFindsWhatIsCutAndPassesWhatFits)
 {
@@ -150,51 +181,59 @@ TEST_F(WindowTexts, ClippedTextsFindsWhatIsCutAndPassesWhatFits)
                                                   QStringLiteral("Show extra readings")}));
 }
 
-// Opens every form in every access and main mode, and in the states it
-// enters later, and fails on each text it cuts.
-void WindowTexts::expectNoTextCut()
+// Each form opened in every access and main mode, and in the states it enters
+// later, fails on each text it cuts. The show of a form that reads with no
+// link open waits out a failed exchange's drain: short timings keep it brief.
+class FormTexts : public StartupTest, public testing::WithParamInterface<ProgramForm> {
+protected:
+    void expectNoTextCut();
+
+    ShortLinkTimings shortTimings;
+};
+
+void FormTexts::expectNoTextCut()
 {
     std::snprintf(instrumentVars.info.progVer, sizeof instrumentVars.info.progVer, "%s", "6.1f1-6");
     instrumentVars.info.instSerNo = 4000000001u;
-    const QList<QWidget*> forms = programForms();
-    ASSERT_EQ(forms.size(), 25);
+    QWidget* form = GetParam().form();
+    ASSERT_NE(form, nullptr);
     for (int accessMode : {0, 1}) {
         for (int mainMode = 0; mainMode <= 7; ++mainMode) {
             instrumentVars.settings.mainMode = mainMode;
-            for (QWidget* form : forms) {
-                ASSERT_NE(form, nullptr);
-                frmSelCon->AccessMode = accessMode;
-                form->hide();
-                form->show();
+            frmSelCon->AccessMode = accessMode;
+            form->hide();
+            form->show();
+            pump();
+            frmSelCon->Timer1->stop();
+            const std::string name = form->metaObject()->className();
+            std::vector<std::pair<std::string, QStringList>> seen{{"shown", clippedOnEveryPage(form)}};
+            for (const LaterState& state : laterStates()) {
+                if (state.form != form || (!state.everyMode && (accessMode != 0 || mainMode != 0)))
+                    continue;
+                state.enter();
                 pump();
-                frmSelCon->Timer1->stop();
-                const std::string name = form->metaObject()->className();
-                std::vector<std::pair<std::string, QStringList>> seen{{"shown", clippedOnEveryPage(form)}};
-                for (const LaterState& state : laterStates()) {
-                    if (state.form != form || (!state.everyMode && (accessMode != 0 || mainMode != 0)))
-                        continue;
-                    state.enter();
-                    pump();
-                    seen.emplace_back(state.name, clippedOnEveryPage(form));
-                }
-                form->hide();
-                for (const auto& [state, clipped] : seen)
-                    EXPECT_TRUE(clipped.isEmpty()) << name << " " << state << ", access mode " << accessMode
-                                                   << ", main mode " << mainMode << ": "
-                                                   << clipped.join(QStringLiteral(" | ")).toStdString();
+                seen.emplace_back(state.name, clippedOnEveryPage(form));
             }
+            form->hide();
+            for (const auto& [state, clipped] : seen)
+                EXPECT_TRUE(clipped.isEmpty()) << name << " " << state << ", access mode " << accessMode
+                                               << ", main mode " << mainMode << ": "
+                                               << clipped.join(QStringLiteral(" | ")).toStdString();
         }
     }
 }
 
-TEST_F(WindowTexts, NoWindowCutsAText)
+TEST_P(FormTexts, NoTextIsCut)
 {
     expectNoTextCut();
 }
 
-TEST_F(WindowTexts, NoWindowCutsATextAtALargeFont)
+TEST_P(FormTexts, NoTextIsCutAtALargeFont)
 {
     const ScaledFont large(1.75);
     recreateForms();
     expectNoTextCut();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryForm, FormTexts, testing::ValuesIn(programForms),
+                         [](const testing::TestParamInfo<ProgramForm>& info) { return std::string(info.param.name); });

@@ -9,6 +9,10 @@ class ShortLinkTimings {
 public:
     ShortLinkTimings() : saved_(linkTimings)
     {
+        // Longer than a failed exchange takes with these timings, so that a
+        // waiter behind one still gets the link.
+        linkTimings.queueWaitMs = 2000;
+        linkTimings.speedQueueWaitMs = 2000;
         linkTimings.frameHeadMs = 400;
         linkTimings.tcpCharMs = 400;
         linkTimings.saveReplyMs = 300;
