@@ -21,15 +21,6 @@ PlotSeries createSeries(int capacity)
     return series;
 }
 
-void destroySeries(PlotSeries& series)
-{
-    series.points.clear();
-    series.points.shrink_to_fit();
-    series.capacity = 0;
-    series.pos = -1;
-    series.wrapped = false;
-}
-
 void appendPoint(PlotSeries& series, float x, float y)
 {
     if (series.capacity <= 0)
@@ -58,14 +49,6 @@ bool seriesLimits(const PlotSeries& series, PlotLimits& limits)
         limits.ymax = std::max(limits.ymax, p.y);
     }
     return true;
-}
-
-void unionLimits(PlotLimits& a, const PlotLimits& b)
-{
-    a.xmin = std::min(a.xmin, b.xmin);
-    a.xmax = std::max(a.xmax, b.xmax);
-    a.ymin = std::min(a.ymin, b.ymin);
-    a.ymax = std::max(a.ymax, b.ymax);
 }
 
 std::vector<PlotPoint> newestFirst(const PlotSeries& series)

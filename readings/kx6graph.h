@@ -39,13 +39,10 @@ struct PlotSeries {
 };
 
 PlotSeries createSeries(int capacity);
-// With the point array freed the series is empty and can take no point.
-void destroySeries(PlotSeries& series);
 void appendPoint(PlotSeries& series, float x, float y);
 // Widens limits to the stored points (an empty range is seeded from slot 0);
 // false, limits unchanged, for an empty series.
 bool seriesLimits(const PlotSeries& series, PlotLimits& limits);
-void unionLimits(PlotLimits& a, const PlotLimits& b);
 // The stored points from newest to oldest.
 std::vector<PlotPoint> newestFirst(const PlotSeries& series);
 
