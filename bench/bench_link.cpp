@@ -56,6 +56,16 @@ void withoutZeroFloats(InstrumentVars& vars)
             value = 1e-3f;
 }
 
+void withoutZeroReadings(ReadingsRecord& readings)
+{
+    fakeframes::Lines lines = fakeframes::encodeReadings(readings, false);
+    for (std::string& line : lines)
+        if (line == "0.0")
+            line = " 1.00000e-03";
+    if (const std::string fault = fakeframes::decodeReadings(lines, readings, false); !fault.empty())
+        std::printf("the readings could not take their new floats: %s\n", fault.c_str());
+}
+
 void pacedWholeSetRead(int baud)
 {
     Pty pty;
@@ -87,6 +97,7 @@ void pacedWholeSetRead(int baud)
 void readingsRate()
 {
     AnalyserPeer peer;
+    withoutZeroReadings(peer.state()->vars.readings);
     openTcpLinkTo(peer);
     ReadingsRecord readings{};
     int done = 0;
