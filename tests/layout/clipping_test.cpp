@@ -182,8 +182,8 @@ TEST_F(WindowTexts, ClippedTextsFindsWhatIsCutAndPassesWhatFits)
 }
 
 // Each form opened in every access and main mode, and in the states it enters
-// later, fails on each text it cuts. The show of a form that reads with no
-// link open waits out a failed exchange's drain: short timings keep it brief.
+// later, fails on each text it cuts. Short timings keep brief the show of a
+// form that reads from the analyser, which is not there.
 class FormTexts : public StartupTest, public testing::WithParamInterface<ProgramForm> {
 protected:
     void expectNoTextCut();
