@@ -2,7 +2,10 @@
 //
 //   bench_link              the whole-set read against the fake analyser paced at
 //                           9600, 57600 and 115200 bit/s over a pseudo-terminal,
-//                           and getReadings transactions per second over loopback
+//                           its floats written as the analyser writes them and
+//                           none of them zero, so that the frames have the size
+//                           of an analyser's; and getReadings transactions per
+//                           second over loopback
 //   bench_link HOST PORT    the same whole-set read and one getReadings against an
 //                           analyser (real or simulated) over TCP
 #include <QCoreApplication>
@@ -20,17 +23,55 @@
 #include "platform/clock.h"
 #include "platform/tcp_socket.h"
 #include "tests/support/analyser_peer.h"
+#include "tests/support/fake_frames.h"
 #include "tests/support/pty.h"
 
 namespace {
 
 constexpr int COM_NUMBER = 3;
 
+// An analyser in service holds few zeros, and a zero float travels as "0.0"
+// where any other takes its full twelve characters: every float field the
+// fake's image holds as zero gets a value of its own width.
+template <typename Record>
+void withoutZeroFloats(Record& record)
+{
+    fakeframes::Lines lines = fakeframes::encode(record);
+    for (std::string& line : lines)
+        if (line == "0.0")
+            line = " 1.00000e-03";
+    if (const std::string fault = fakeframes::decode(lines, record); !fault.empty())
+        std::printf("the image could not take its new floats: %s\n", fault.c_str());
+}
+
+void withoutZeroFloats(InstrumentVars& vars)
+{
+    withoutZeroFloats(vars.settings);
+    withoutZeroFloats(vars.guard);
+    withoutZeroFloats(vars.config);
+    for (GaslineVars& line : vars.gasline)
+        withoutZeroFloats(line);
+    for (float& value : vars.backgr)
+        if (value == 0)
+            value = 1e-3f;
+}
+
+void withoutZeroReadings(ReadingsRecord& readings)
+{
+    fakeframes::Lines lines = fakeframes::encodeReadings(readings, false);
+    for (std::string& line : lines)
+        if (line == "0.0")
+            line = " 1.00000e-03";
+    if (const std::string fault = fakeframes::decodeReadings(lines, readings, false); !fault.empty())
+        std::printf("the readings could not take their new floats: %s\n", fault.c_str());
+}
+
 void pacedWholeSetRead(int baud)
 {
     Pty pty;
     pty.assignTo(COM_NUMBER);
     AnalyserPeer peer(pty);
+    withoutZeroFloats(peer.state()->vars);
     peer.setLineSpeed(baud);
     if (openComPort(COM_NUMBER - 1, baud) != 1) {
         std::printf("%7d bit/s: could not open the pseudo-terminal\n", baud);
@@ -56,6 +97,7 @@ void pacedWholeSetRead(int baud)
 void readingsRate()
 {
     AnalyserPeer peer;
+    withoutZeroReadings(peer.state()->vars.readings);
     openTcpLinkTo(peer);
     ReadingsRecord readings{};
     int done = 0;
@@ -112,6 +154,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s [HOST PORT]\n", argv[0]);
         return 64;
     }
+    fakeframes::setFloatForm(fakeframes::FloatForm::Analyser);
     for (int baud : {9600, 57600, 115200})
         pacedWholeSetRead(baud);
     readingsRate();

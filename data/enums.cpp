@@ -200,11 +200,6 @@ std::uint32_t pcToInstrumentTime(std::uint32_t t)
     return t - INSTRUMENT_EPOCH_OFFSET;
 }
 
-std::uint32_t instrumentToPcTime(std::uint32_t t)
-{
-    return t + INSTRUMENT_EPOCH_OFFSET;
-}
-
 namespace {
 
 // Days from 1970-01-01 of a proleptic Gregorian date, and back (the civil
@@ -290,14 +285,6 @@ const char* formatInstrumentTime(std::uint32_t t)
     return text;
 }
 
-int secondsSinceMidnight()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-}
-
 void makeLogFileName(char* path, int capacity, const std::tm& today)
 {
     if (!path || capacity <= 0)
@@ -353,28 +340,6 @@ int programVersion(const char** out)
     *out = text;
 #endif
     return 0;
-}
-
-char* trimControls(char* text)
-{
-    if (!text)
-        return text;
-    // Signed on purpose: bytes 128-255 count as controls here too.
-    for (std::size_t i = std::strlen(text); i > 0; --i) {
-        if (static_cast<signed char>(text[i - 1]) >= 32)
-            break;
-        text[i - 1] = '\0';
-    }
-    return text;
-}
-
-char* trimTrailing(char* text, char c)
-{
-    if (!text || c == '\0')
-        return text;
-    for (std::size_t i = std::strlen(text); i > 0 && text[i - 1] == c; --i)
-        text[i - 1] = '\0';
-    return text;
 }
 
 bool endsWithOK(const char* line)

@@ -43,7 +43,6 @@ long double unitToKelvin(float value, int unit);
 constexpr std::uint32_t INSTRUMENT_EPOCH_OFFSET = 315532800u;  // 1970-01-01 to 1980-01-01
 
 std::uint32_t pcToInstrumentTime(std::uint32_t t);
-std::uint32_t instrumentToPcTime(std::uint32_t t);
 
 // A calendar date and time of day with no zone, as the date and time pickers
 // show an analyser time.
@@ -62,7 +61,6 @@ std::uint32_t civilToInstrumentTime(const CivilTime& moment);
 // "yymmdd hh:mm:ss" of an analyser time, as UTC; a per-thread buffer that the
 // next call on the same thread overwrites.
 const char* formatInstrumentTime(std::uint32_t t);
-int secondsSinceMidnight();
 // Rewrites the file name of path (capacity bytes) to "Kx" + yymmdd of today's
 // local date, keeping drive, folder ("\\" or "/") and extension; an empty path
 // is first "x.LOG". A result that would not fit leaves path unchanged.
@@ -79,11 +77,6 @@ int programVersion(const char** out);
 // printf into a text of at most 127 characters.
 std::string printedText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// From the end, cuts every byte that is below 32 read as a signed byte (so also
-// 128-255); stops at the first other byte.
-char* trimControls(char* text);
-// Cuts every trailing c.
-char* trimTrailing(char* text, char c);
 // Past trailing CR/LF and then blanks, the line ends in " OK" (any case).
 bool endsWithOK(const char* line);
 // The first decimal digit, the terminating NUL when none comes first, or null

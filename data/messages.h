@@ -1,6 +1,6 @@
 // Alert and Notify, the printf-style boxes titled with AppCaption. They are
-// members of the connection window; subsystem 1 reaches them through this base
-// class so that it never needs the window itself.
+// members of the connection window; the link, the rules and the other windows
+// reach them through this base class so that they never need that window.
 #pragma once
 
 #include <string>

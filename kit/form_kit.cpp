@@ -36,13 +36,6 @@ std::string fromQ(const QString& text)
     return text.toLatin1().toStdString();
 }
 
-QString formatText(const char* format, std::va_list args)
-{
-    char text[128];
-    std::vsnprintf(text, sizeof text, format, args);
-    return toQ(text);
-}
-
 namespace {
 
 bool onWindowThread()

@@ -29,10 +29,6 @@ class QTimer;
 QString toQ(const std::string& text);
 std::string fromQ(const QString& text);
 
-// printf into a widget text, cut at 127 characters; outside text is only ever
-// an argument of the caller's literal format.
-QString formatText(const char* format, std::va_list args);
-
 // ---------------------------------------------------------------------------
 // Small helpers
 

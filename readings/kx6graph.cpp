@@ -23,15 +23,6 @@ PlotSeries createSeries(int capacity)
     return series;
 }
 
-void destroySeries(PlotSeries& series)
-{
-    series.points.clear();
-    series.points.shrink_to_fit();
-    series.capacity = 0;
-    series.pos = -1;
-    series.wrapped = false;
-}
-
 void appendPoint(PlotSeries& series, float x, float y)
 {
     if (series.capacity <= 0)
@@ -68,14 +59,6 @@ bool seriesLimits(const PlotSeries& series, PlotLimits& limits)
         limits.ymax = std::max(limits.ymax, p.y);
     }
     return true;
-}
-
-void unionLimits(PlotLimits& a, const PlotLimits& b)
-{
-    a.xmin = std::min(a.xmin, b.xmin);
-    a.xmax = std::max(a.xmax, b.xmax);
-    a.ymin = std::min(a.ymin, b.ymin);
-    a.ymax = std::max(a.ymax, b.ymax);
 }
 
 std::vector<PlotPoint> newestFirst(const PlotSeries& series)
@@ -699,11 +682,6 @@ void drawZeroTick(PlotPanel& panel, std::uint32_t colour, const PlotLimits& limi
         const int px = truncated(map.x(x));
         c.line(px, row - 14, px, row + 14);
     });
-}
-
-Pixel dataToPixel(const PlotImage& image, const PlotLimits& limits, PlotPoint p)
-{
-    return toPixel(pixelMap(image.bitmap.width(), image.bitmap.height(), limits), p);
 }
 
 void blankImage(PlotImage& image)

@@ -47,13 +47,10 @@ struct PlotSeries {
 };
 
 PlotSeries createSeries(int capacity);
-// With the point array freed the series is empty and can take no point.
-void destroySeries(PlotSeries& series);
 void appendPoint(PlotSeries& series, float x, float y);
 // Widens limits to the stored points (an empty range is seeded from slot 0);
 // false, limits unchanged, for an empty series.
 bool seriesLimits(const PlotSeries& series, PlotLimits& limits);
-void unionLimits(PlotLimits& a, const PlotLimits& b);
 // The stored points from newest to oldest.
 std::vector<PlotPoint> newestFirst(const PlotSeries& series);
 
@@ -156,7 +153,6 @@ void drawSeries(PlotPanel& panel, std::uint32_t colour, const PlotLimits& limits
 void drawSegment(PlotPanel& panel, std::uint32_t colour, const PlotLimits& limits, PlotPoint p1, PlotPoint p2);
 void drawCross(PlotPanel& panel, std::uint32_t colour, const PlotLimits& limits, PlotPoint p);
 void drawZeroTick(PlotPanel& panel, std::uint32_t colour, const PlotLimits& limits, float x);
-Pixel dataToPixel(const PlotImage& image, const PlotLimits& limits, PlotPoint p);
 
 // Blanks an image and writes text on it at (x, y) with its own font.
 void blankImage(PlotImage& image);

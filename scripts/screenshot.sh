@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts the program under a virtual X server, waits for the connection window
-# and saves a screenshot of the screen. Usage: screenshot.sh [program] [picture]
+# Installs what is missing, builds the program when it is not there, and saves
+# a screenshot of its first window (take_screenshot.sh).
+# Usage: screenshot.sh [program] [picture]
 # (defaults: build/service/winkx6, built when missing, and screenshot.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,74 +15,4 @@ if [ ! -x "$program" ]; then
     cmake --build build --target winkx6
     program=build/service/winkx6
 fi
-
-work=$(mktemp -d)
-xvfb_pid=""
-program_pid=""
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A free display number, with its own authority file. Another server may take
-# the number between the look and the start, or still hold it while it shuts
-# down: then the next number is tried.
-export XAUTHORITY="$work/Xauthority"
-touch "$XAUTHORITY"
-display=99
-started=""
-for _ in $(seq 3); do
-    while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do
-        display=$((display + 1))
-    done
-    xauth -f "$XAUTHORITY" add ":$display" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
-    Xvfb ":$display" -screen 0 1024x768x24 -auth "$XAUTHORITY" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$display"
-    # Generous waits: the suite starts this beside many busy test programs.
-    for _ in $(seq 300); do
-        if xwininfo -root >/dev/null 2>&1; then
-            started=yes
-            break
-        fi
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -n "$started" ] && break
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-    display=$((display + 1))
-done
-if [ -z "$started" ]; then
-    echo "no virtual X server would start" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-fi
-
-# The program's options go to a folder of their own, not the user's.
-export XDG_CONFIG_HOME="$work/config"
-export QT_QPA_PLATFORM=xcb
-"$program" >"$work/program.log" 2>&1 &
-program_pid=$!
-
-name=$(basename "$program")
-shown=""
-for _ in $(seq 300); do
-    if xwininfo -root -tree 2>/dev/null | grep -q "\" $name \""; then
-        shown=yes
-        break
-    fi
-    sleep 0.1
-done
-if [ -z "$shown" ]; then
-    echo "the connection window did not appear" >&2
-    cat "$work/program.log" >&2
-    exit 1
-fi
-sleep 1  # let it paint
-import -window root "$picture"
-echo "screenshot: $picture"
+exec ./scripts/take_screenshot.sh "$program" "$picture"

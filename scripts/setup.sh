@@ -3,7 +3,7 @@
 # Cheap to re-run: apt is only touched when a package is missing.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
+packages=(build-essential cmake ninja-build pkg-config libgtest-dev
           qt6-base-dev libgl-dev xvfb xauth x11-utils imagemagick locales)
 
 missing=()

@@ -205,11 +205,6 @@ TfrmSettingsVar::TfrmSettingsVar(QWidget* parent) : TVarEditor("&Reload settings
     onClick(ButtonDoModCal, [this] { ButtonDoModCalClick(); });
 }
 
-void TfrmSettingsVar::Modified()
-{
-    ChangeVar();
-}
-
 void TfrmSettingsVar::CheckBoxClick(QCheckBox* sender)
 {
     sender->setText(sender->isChecked() ? QStringLiteral("On") : QStringLiteral("Off"));

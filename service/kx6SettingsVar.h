@@ -23,7 +23,6 @@ public:
 
     void ButtonReloadClick() override;
     void ButtonUpdateClick() override;
-    void Modified();
     void CheckBoxClick(QCheckBox* sender);
     void CBOnClickDisable();
     void CheckBoxError2mAClick();

@@ -14,7 +14,6 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <utility>
 
@@ -28,14 +27,6 @@
 std::string editText(const QLineEdit* edit)
 {
     return fromQ(edit->text());
-}
-
-void setEditText(QLineEdit* edit, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    setWholeText(edit, formatText(format, args));
-    va_end(args);
 }
 
 namespace {
@@ -79,15 +70,6 @@ std::string serialCaption(const char* suffix)
     char text[16];
     std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(instrumentVars.info.instSerNo));
     return text + std::string(suffix);
-}
-
-bool checkRange(int value, int lo, int hi, const char* name)
-{
-    const std::string refusal = rangeRefusal(value, lo, hi, name);
-    if (refusal.empty())
-        return true;
-    selCon().Alert("%s", refusal.c_str());
-    return false;
 }
 
 namespace {

@@ -23,9 +23,8 @@ class QPushButton;
 class QString;
 class QTimeEdit;
 
-// The edit's text as 8-bit bytes; setEditText keeps it whole (setWholeText).
+// The edit's text as 8-bit bytes.
 std::string editText(const QLineEdit* edit);
-void setEditText(QLineEdit* edit, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // A limit that holds back the user's typing only, as the analyser's longer
 // texts must survive a fill and an update unchanged: QLineEdit's own limit also
@@ -68,8 +67,6 @@ CivilTime pickersMoment(const QDateEdit* date, const QTimeEdit* time);
 // The serial number of the image ("%lu") followed by the suffix.
 std::string serialCaption(const char* suffix);
 
-// false (after the Alert "'name' must be in the range [lo-hi]") when value is outside.
-bool checkRange(int value, int lo, int hi, const char* name);
 
 class TVarEditor : public TForm {
     Q_OBJECT

@@ -45,6 +45,8 @@ TEST(AssignInt, InRangeRaisesToLoThenLowersToHi)
         int lo, hi, value;
     } cases[] = {
         {"300", 0, 255, 255},
+        {"256", 0, 255, 255},
+        {"255", 0, 255, 255},
         {"-1", 0, 255, 0},
         {"", 0, 255, 0},
         {"100", 0, 255, 100},

@@ -264,9 +264,7 @@ TEST(UnitConversion, PressureFactorsBothWays)
 TEST(AnalyserTime, PcOffsetIs315532800In32Bits)
 {
     EXPECT_EQ(pcToInstrumentTime(315532800u), 0u);
-    EXPECT_EQ(instrumentToPcTime(0u), 315532800u);
     EXPECT_EQ(pcToInstrumentTime(0u), 4294967296u - 315532800u);
-    EXPECT_EQ(instrumentToPcTime(4294967295u), 315532799u);
 }
 
 TEST(AnalyserTime, FormatIsUtcYymmddHhMmSs)
@@ -304,19 +302,6 @@ TEST(AnalyserTime, FormatIgnoresTheLocalZoneAndDaylightSaving)
     tzset();
     EXPECT_EQ(summer, "210701 12:00:00");
     EXPECT_EQ(winter, "800101 00:00:00");
-}
-
-TEST(AnalyserTime, SecondsSinceMidnightIsTheLocalTimeOfDay)
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const int expected = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-    const int got = secondsSinceMidnight();
-    EXPECT_GE(got, 0);
-    EXPECT_LT(got, 86400);
-    // Allow for a second ticking over (or midnight) between the two readings.
-    EXPECT_TRUE((got >= expected && got - expected <= 2) || expected - got > 86000) << got << " vs " << expected;
 }
 
 namespace {
@@ -408,44 +393,6 @@ TEST(ProgramVersion, IsTheBuildVersionOrEPointer)
     char extra = 0;
     EXPECT_EQ(std::sscanf(version, "%u.%u.%u.%u%c", &a, &b, &c, &d, &extra), 4) << version;
     EXPECT_GE(a, 1u) << "a version starting with 0 misreads the program's own settings files";
-}
-
-TEST(TextScanners, TrimControlsCutsTrailingBytesBelow32AsSigned)
-{
-    const struct {
-        const char* text;
-        const char* result;
-    } cases[] = {
-        {"abc\r\n", "abc"},
-        {"abc\t \x01", "abc\t "},
-        {"abc\xE9", "abc"},
-        {"\xFF\x80\x7F", "\xFF\x80\x7F"},
-        {"\xFF\x80", ""},
-        {"a\nb", "a\nb"},
-        {"\r\n", ""},
-        {"", ""},
-    };
-    for (const auto& c : cases) {
-        std::string buffer = c.text;
-        EXPECT_EQ(trimControls(buffer.data()), buffer.data());
-        EXPECT_STREQ(buffer.c_str(), c.result);
-    }
-}
-
-TEST(TextScanners, TrimTrailingRemovesEveryTrailingCopy)
-{
-    const struct {
-        const char* text;
-        char c;
-        const char* result;
-    } cases[] = {
-        {"1.5000", '0', "1.5"}, {"000", '0', ""}, {"a b  ", ' ', "a b"}, {"", 'x', ""}, {"xax", 'x', "xa"},
-    };
-    for (const auto& c : cases) {
-        std::string buffer = c.text;
-        EXPECT_EQ(trimTrailing(buffer.data(), c.c), buffer.data());
-        EXPECT_STREQ(buffer.c_str(), c.result) << '"' << c.text << '"';
-    }
 }
 
 TEST(TextScanners, EndsWithOK)

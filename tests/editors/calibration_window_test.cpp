@@ -396,6 +396,7 @@ TEST_F(CalibrationWindow, AdjustWithoutAYesIsRefusedAndTheListReturnsToNo)
 TEST_F(CalibrationWindow, TableFollowsTheLiveReadings)
 {
     logSettings.updatePeriod = 1;
+    regWriteInt("UPDATE_TIME", 1);  // the scheduler's period, read at its first tick
     TfrmCalibrateInstrument& w = open();
     peer->state()->vars.readings.gasConcAvg[0] = 11.75f;
     setTrueValue(1, "8");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/analyser_peer.h"
+#include "tests/support/short_timings.h"
 #include "tests/support/startup_fixture.h"
 
 class EditorTest : public StartupTest {
@@ -30,6 +31,8 @@ protected:
     }
 
     std::unique_ptr<AnalyserPeer> peer;
+    // A refused or damaged exchange costs a short drain, not the program's.
+    ShortLinkTimings shortTimings;
 };
 
 // What the analyser keeps of a float the program sends: the wire carries

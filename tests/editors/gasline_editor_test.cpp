@@ -304,7 +304,12 @@ TEST_F(GaslineEditor, KelvinAndCelsiusOnlyOnTheTemperatureLine)
         int line;
         int unit;
         bool refused;
-    } cases[] = {{1, 0, true}, {1, UNIT_K, false}, {1, UNIT_C, false}, {0, UNIT_K, true}, {0, 4, false}};
+        const char* unitName;  // beside the alarms once taken
+    } cases[] = {{1, 0, true, ""},
+                 {1, UNIT_K, false, "K"},
+                 {1, UNIT_C, false, "C"},
+                 {0, UNIT_K, true, ""},
+                 {0, 4, false, "mg/Nm3"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.line) + " " + std::to_string(c.unit));
         peer->state()->vars.settings.mainMode = 5;
@@ -321,7 +326,7 @@ TEST_F(GaslineEditor, KelvinAndCelsiusOnlyOnTheTemperatureLine)
             EXPECT_FALSE(f().changed);
         } else {
             EXPECT_TRUE(texts().empty());
-            EXPECT_EQ(f().LabelUnitAlarm1->text().toStdString(), valueToName(c.unit, unitNames));
+            EXPECT_EQ(f().LabelUnitAlarm1->text().toStdString(), c.unitName);
             EXPECT_TRUE(f().changed);
             EXPECT_EQ(uploaded(c.line).gasUnit, c.unit);
         }

@@ -204,6 +204,7 @@ TEST_F(OutputsWindow, InputsAreShownFromTheReaderAndFreezeWhileReadsFail)
 
 TEST_F(OutputsWindow, TheTickNeverWaitsForASlowReadAndStartsNoSecondOne)
 {
+    linkTimings.frameHeadMs = LinkTimings{}.frameHeadMs;  // the slow reply is still waited for
     TfrmADControl& f = open();
     tick(f);
     peer->state()->inputs.floatData[1] = 7.0f;

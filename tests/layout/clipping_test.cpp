@@ -26,16 +26,27 @@
 #include "tests/support/clipped_texts.h"
 #include "tests/support/font_scale.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/short_timings.h"
 #include "tests/support/startup_fixture.h"
 
 namespace {
 
-QList<QWidget*> programForms()
+// The names of every form of the window list; their forms exist only once
+// the fixture has made them.
+std::vector<std::string> formNames()
 {
-    QList<QWidget*> list;
+    std::vector<std::string> names;
     for (const forms::FormEntry& entry : forms::all())
-        list.push_back(entry.form);
-    return list;
+        names.emplace_back(entry.name);
+    return names;
+}
+
+QWidget* formNamed(const std::string& name)
+{
+    for (const forms::FormEntry& entry : forms::all())
+        if (name == entry.name)
+            return entry.form;
+    return nullptr;
 }
 
 // States a window enters after its show in which its texts change.
@@ -118,11 +129,7 @@ std::string dashed(std::string text)
 
 }  // namespace
 
-class WindowTexts : public StartupTest {
-protected:
-    // Pictures go to this folder under the build folder's screenshots.
-    void expectNoTextCut(const std::string& pictures);
-};
+class WindowTexts : public StartupTest {};
 
 TEST_F(WindowTexts, ClippedTextsFindsWhatIsCutAndPassesWhatFits)
 {
@@ -170,64 +177,73 @@ TEST_F(WindowTexts, ClippedTextsFindsWhatIsCutAndPassesWhatFits)
                                                   QStringLiteral("Show extra readings")}));
 }
 
-// Opens every form in every access and main mode, and in the states it
-// enters later, and fails on each text it cuts and each control in its
-// margin. The advanced mode with two gas lines is kept in pictures.
-void WindowTexts::expectNoTextCut(const std::string& pictures)
+// Each form opened in every access and main mode, and in the states it enters
+// later, fails on each text it cuts and each control in its margin; the
+// advanced mode with two gas lines is kept in pictures. Short timings keep
+// brief the show of a form that reads from the analyser, which is not there.
+class FormTexts : public StartupTest, public testing::WithParamInterface<std::string> {
+protected:
+    // Pictures go to this folder under the build folder's screenshots.
+    void expectNoTextCut(const std::string& pictures);
+
+    ShortLinkTimings shortTimings;
+};
+
+void FormTexts::expectNoTextCut(const std::string& pictures)
 {
     std::snprintf(instrumentVars.info.progVer, sizeof instrumentVars.info.progVer, "%s", "6.1f1-6");
     instrumentVars.info.instSerNo = 4000000001u;
-    const QList<QWidget*> forms = programForms();
-    ASSERT_FALSE(forms.isEmpty());
+    QWidget* form = formNamed(GetParam());
+    ASSERT_NE(form, nullptr) << GetParam();
     for (int accessMode : {0, 1}) {
         for (int mainMode = 0; mainMode <= 7; ++mainMode) {
             instrumentVars.settings.mainMode = mainMode;
-            for (QWidget* form : forms) {
-                ASSERT_NE(form, nullptr);
-                frmSelCon->AccessMode = accessMode;
-                form->hide();
-                form->show();
+            frmSelCon->AccessMode = accessMode;
+            form->hide();
+            form->show();
+            pump();
+            frmSelCon->Timer1->stop();
+            const std::string name = form->metaObject()->className();
+            const bool picture = accessMode == 0 && mainMode == 2;
+            if (picture)
+                savePictures(form, pictures + "/" + name);
+            std::vector<std::pair<std::string, QStringList>> seen{{"shown", clippedOnEveryPage(form)}};
+            std::vector<std::pair<std::string, QStringList>> inMargin{{"shown", inMarginOnEveryPage(form)}};
+            for (const LaterState& state : laterStates()) {
+                if (state.form != form || (!state.everyMode && (accessMode != 0 || mainMode != 0)))
+                    continue;
+                state.enter();
                 pump();
-                frmSelCon->Timer1->stop();
-                const std::string name = form->metaObject()->className();
-                const bool picture = accessMode == 0 && mainMode == 2;
-                if (picture)
-                    savePictures(form, pictures + "/" + name);
-                std::vector<std::pair<std::string, QStringList>> seen{{"shown", clippedOnEveryPage(form)}};
-                std::vector<std::pair<std::string, QStringList>> inMargin{{"shown", inMarginOnEveryPage(form)}};
-                for (const LaterState& state : laterStates()) {
-                    if (state.form != form || (!state.everyMode && (accessMode != 0 || mainMode != 0)))
-                        continue;
-                    state.enter();
-                    pump();
-                    if (picture || (!state.everyMode && mainMode == 0 && accessMode == 0))
-                        savePictures(form, pictures + "/" + name + "-" + dashed(state.name));
-                    seen.emplace_back(state.name, clippedOnEveryPage(form));
-                    inMargin.emplace_back(state.name, inMarginOnEveryPage(form));
-                }
-                form->hide();
-                for (const auto& [state, clipped] : seen)
-                    EXPECT_TRUE(clipped.isEmpty()) << name << " " << state << ", access mode " << accessMode
-                                                   << ", main mode " << mainMode << ": "
-                                                   << clipped.join(QStringLiteral(" | ")).toStdString();
-                for (const auto& [state, controls] : inMargin)
-                    EXPECT_TRUE(controls.isEmpty()) << name << " " << state << ", access mode " << accessMode
-                                                    << ", main mode " << mainMode << ", in the margin of "
-                                                    << windowMargin() << ": "
-                                                    << controls.join(QStringLiteral(" | ")).toStdString();
+                if (picture || (!state.everyMode && mainMode == 0 && accessMode == 0))
+                    savePictures(form, pictures + "/" + name + "-" + dashed(state.name));
+                seen.emplace_back(state.name, clippedOnEveryPage(form));
+                inMargin.emplace_back(state.name, inMarginOnEveryPage(form));
             }
+            form->hide();
+            for (const auto& [state, clipped] : seen)
+                EXPECT_TRUE(clipped.isEmpty()) << name << " " << state << ", access mode " << accessMode
+                                               << ", main mode " << mainMode << ": "
+                                               << clipped.join(QStringLiteral(" | ")).toStdString();
+            for (const auto& [state, controls] : inMargin)
+                EXPECT_TRUE(controls.isEmpty()) << name << " " << state << ", access mode " << accessMode
+                                                << ", main mode " << mainMode << ", in the margin of "
+                                                << windowMargin() << ": "
+                                                << controls.join(QStringLiteral(" | ")).toStdString();
         }
     }
 }
 
-TEST_F(WindowTexts, NoWindowCutsAText)
+TEST_P(FormTexts, NoTextIsCut)
 {
     expectNoTextCut("usual-font");
 }
 
-TEST_F(WindowTexts, NoWindowCutsATextAtALargeFont)
+TEST_P(FormTexts, NoTextIsCutAtALargeFont)
 {
     const ScaledFont large(1.75);
     recreateForms();
     expectNoTextCut("large-font");
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryForm, FormTexts, testing::ValuesIn(formNames()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });

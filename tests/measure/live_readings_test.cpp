@@ -14,6 +14,7 @@
 #include "link/requests.h"
 #include "link/serial.h"
 #include "platform/message_sink.h"
+#include "platform/registry.h"
 #include "platform/tcp_socket.h"
 #include "readings/kx6ReadThread.h"
 #include "service/kx6mainf.h"
@@ -53,8 +54,9 @@ protected:
 TEST_F(LiveReadings, ReadingsMoveWhileTypingGoesOnDuringASlowReply)
 {
     logSettings.updatePeriod = 1;
+    regWriteInt("UPDATE_TIME", 1);  // the scheduler's period, read at its first tick
     setTransmission(12.5f);
-    peer->setReplyDelay(2000);
+    peer->setReplyDelay(1000);
     showWindow(0);
     frmSelCon->Timer1->start();
 
@@ -83,8 +85,8 @@ TEST_F(LiveReadings, ReadingsMoveWhileTypingGoesOnDuringASlowReply)
     }
     EXPECT_TRUE(sawFirst);
     EXPECT_TRUE(sawSecond);
-    // Each reply took 2 s; the window thread never waited for one.
-    EXPECT_LT(longestGap, 1000);
+    // Each reply took 1 s; the window thread never waited for one.
+    EXPECT_LT(longestGap, 500) << longestGap;
     EXPECT_GT(edit.text().size(), 50);
 }
 

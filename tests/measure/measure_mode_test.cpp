@@ -20,6 +20,7 @@
 #include "service/kx6mainf.h"
 #include "service/kx6servicemenu.h"
 #include "tests/support/analyser_peer.h"
+#include "tests/support/short_timings.h"
 
 namespace {
 
@@ -187,6 +188,7 @@ TEST_F(MeasureMode, UserModeCloseRestoresTheModeTheAnalyserReportedAtShow)
 
 TEST_F(MeasureMode, ARequestThatNeverRanIsAFailureNotAnOlderStatus)
 {
+    const ShortLinkTimings shortTimings;
     showWindow(0);
     TfrmInstReadText& w = *frmInstReadText;
     codecState.lastACKstatus = 0;  // left by an earlier exchange that went well
@@ -215,6 +217,7 @@ public:
 
 TEST_F(MeasureMode, ARequestThatNeverRanIsNotJudgedOnAnotherExchangesStatus)
 {
+    const ShortLinkTimings shortTimings;
     showWindow(0);
     TfrmInstReadText& w = *frmInstReadText;
     {

@@ -161,16 +161,9 @@ TEST(PlotSeriesRing, LimitsSeedFromTheFirstSlotAndWiden)
     ASSERT_TRUE(seriesLimits(s, wide));
     EXPECT_EQ((std::vector<float>{wide.xmin, wide.xmax, wide.ymin, wide.ymax}), (std::vector<float>{0, 10, -3, 7}));
 
-    PlotLimits a{0, 1, -1, 1};
-    unionLimits(a, PlotLimits{-2, 0.5f, 0, 4});
-    EXPECT_EQ((std::vector<float>{a.xmin, a.xmax, a.ymin, a.ymax}), (std::vector<float>{-2, 1, -1, 4}));
-
     PlotSeries none = createSeries(0);
     appendPoint(none, 1, 1);  // refused
     EXPECT_TRUE(none.empty());
-    destroySeries(s);
-    appendPoint(s, 1, 1);
-    EXPECT_TRUE(s.empty());
 }
 
 TEST(PlotPixels, LimitsMapOntoTheImageEdges)

@@ -139,7 +139,7 @@ TEST_F(TrendWindow, TheSchedulersTrendsRunOnItsMonotonicClock)
 TEST_F(TrendWindow, TrendNamesFollowTheMainMode)
 {
     // Gas lines of the image: O2 (2), CO (5), CO2 (15).
-    const std::string o2 = valueToName(2, gasNames), co = valueToName(5, gasNames), co2 = valueToName(15, gasNames);
+    const std::string o2 = "O2", co = "CO", co2 = "CO2";
     const struct {
         int mainMode;
         std::vector<std::string> names;

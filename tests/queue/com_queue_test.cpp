@@ -90,8 +90,8 @@ TEST(ComQueue, WaiterGivesUpAfterItsLimitWithoutDisturbingTheOwner)
     {
         TcomIO waiter(2);
         const std::int64_t before = platform::tickMs();
-        EXPECT_TRUE(waiter.Wait(10000));
-        EXPECT_GE(platform::tickMs() - before, 9900);
+        EXPECT_TRUE(waiter.Wait(1000));
+        EXPECT_GE(platform::tickMs() - before, 900);
     }
     release = true;
     owner.join();

@@ -14,6 +14,7 @@
 #include "platform/tcp_socket.h"
 #include "tests/support/analyser_peer.h"
 #include "tests/support/recording_sink.h"
+#include "tests/support/short_timings.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ protected:
     }
     void TearDown() override { closeLink(); }
 
+    ShortLinkTimings timings;
     LockCheckingSink sink;
     AnalyserPeer peer;
 };

@@ -315,10 +315,10 @@ TEST_P(RequestTest, LongWaitEndsAfterItsSeconds)
     TcomIO transaction(18);
     ASSERT_FALSE(transaction.Wait(10000));
     const std::int64_t start = platform::tickMs();
-    EXPECT_FALSE(waitForReplyLong(2));
+    EXPECT_FALSE(waitForReplyLong(1));
     const std::int64_t elapsed = platform::tickMs() - start;
-    EXPECT_GE(elapsed, 1900);
-    EXPECT_LT(elapsed, 3500);
+    EXPECT_GE(elapsed, 900);
+    EXPECT_LT(elapsed, 2500);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, RequestTest, testing::Values(LinkKind::Tcp, LinkKind::Serial), linkName);

@@ -188,11 +188,10 @@ protected:
 
 TEST_F(Menu, GasLinePopupOffersTheLinesOfTheMainMode)
 {
-    instrumentVars.gasline[0].gasType = static_cast<byte>(gasNames[0].value);
-    instrumentVars.gasline[1].gasType = static_cast<byte>(gasNames[1].value);
+    instrumentVars.gasline[0].gasType = 2;
+    instrumentVars.gasline[1].gasType = 3;
     instrumentVars.gasline[2].gasType = 250;  // not in the table
-    const std::string o2 = valueToName(instrumentVars.gasline[0].gasType, gasNames);
-    const std::string co = valueToName(instrumentVars.gasline[1].gasType, gasNames);
+    const std::string o2 = "O2", nh3 = "NH3";
     struct Case {
         int mainMode;
         std::vector<std::string> items;
@@ -200,12 +199,12 @@ TEST_F(Menu, GasLinePopupOffersTheLinesOfTheMainMode)
     const Case cases[] = {
         {0, {"Gas &1: " + o2}},
         {1, {"Gas &1: " + o2}},
-        {2, {"Gas &1: " + o2, "Gas &2: " + co}},
-        {3, {"Gas &1: " + o2, "Gas &2: " + co, "Gas &3: "}},
-        {4, {"Gas &1: " + o2, "Gas &2: " + co, "Gas &3:  Input"}},
-        {5, {"Gas &1: " + o2, "Gas &2: " + co + " Temp"}},
-        {6, {"Gas &1: " + o2, "Gas &2: " + co, "Gas &3:  Temp"}},
-        {7, {"Gas &1: " + o2, "Gas &2: " + co, "Gas &3:  Temp"}},
+        {2, {"Gas &1: " + o2, "Gas &2: " + nh3}},
+        {3, {"Gas &1: " + o2, "Gas &2: " + nh3, "Gas &3: "}},
+        {4, {"Gas &1: " + o2, "Gas &2: " + nh3, "Gas &3:  Input"}},
+        {5, {"Gas &1: " + o2, "Gas &2: " + nh3 + " Temp"}},
+        {6, {"Gas &1: " + o2, "Gas &2: " + nh3, "Gas &3:  Temp"}},
+        {7, {"Gas &1: " + o2, "Gas &2: " + nh3, "Gas &3:  Temp"}},
     };
     for (const Case& c : cases) {
         instrumentVars.settings.mainMode = c.mainMode;

@@ -40,6 +40,9 @@ protected:
         freshModem();
         fakeModemLines({.cts = true, .dsr = true, .rlsd = false});
         recreateForms();
+        modemTimings.answerMs = 200;
+        modemTimings.settleMs = 20;
+        modemTimings.quietMs = 50;
         modemTimings.callReadMs = 100;
         modemTimings.callMisses = 5;
         modemTimings.hangUpPauseMs = 50;

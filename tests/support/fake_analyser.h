@@ -1,4 +1,4 @@
-// The fake analyser, first version: a thread in the test process that serves
+// The fake analyser: a thread in the test process that serves
 // loopback TCP (127.0.0.1, ephemeral port) or the master side of a pty. It
 // cuts what it receives into frames (a line "<<CC>" up to a line containing
 // "<E>>"), records them raw, and answers each through a responder.

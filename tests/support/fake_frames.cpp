@@ -1,6 +1,8 @@
 #include "fake_frames.h"
 
+#include <atomic>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -93,6 +95,30 @@ std::string floatText(float value)
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
+}
+
+namespace {
+
+std::atomic<FloatForm> floatForm{FloatForm::Shortest};
+
+// Width 12, five decimals, "0.0" for a magnitude below 1e-30 or no number.
+std::string analyserFloatText(float value)
+{
+    if (!(std::fabs(value) >= 1e-30f))
+        return "0.0";
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 5);
+    std::string digits(text, result.ptr);
+    if (digits.size() < 12)
+        digits.insert(0, 12 - digits.size(), ' ');
+    return digits;
+}
+
+}  // namespace
+
+void setFloatForm(FloatForm form)
+{
+    floatForm = form;
 }
 
 // ---------------------------------------------------------------------------
@@ -269,8 +295,10 @@ std::string fieldText(const Field& field)
         const auto bits = *static_cast<std::uint32_t*>(field.value);
         return std::string(text, std::to_chars(text, text + sizeof text, bits, 16).ptr);
     }
-    case Kind::Float:
-        return floatText(*static_cast<float*>(field.value));
+    case Kind::Float: {
+        const float value = *static_cast<float*>(field.value);
+        return floatForm == FloatForm::Analyser ? analyserFloatText(value) : floatText(value);
+    }
     case Kind::Text: {
         const char* s = static_cast<const char*>(field.value);
         return std::string(s, strnlen(s, static_cast<std::size_t>(field.max)));

@@ -2,8 +2,9 @@
 // the product's codec (bitwise CRC, its own number texts, its own field
 // tables), so that each checks the other.
 //
-// Encoding writes what an analyser may send: shortest round-trip floats,
-// plain decimal and lower-case hexadecimal integers. Decoding is strict about
+// Encoding writes what an analyser may send: shortest round-trip floats (or
+// the analyser's own float form), plain decimal and lower-case hexadecimal
+// integers. Decoding is strict about
 // what the program must send: every line has to be in the exact text form of
 // its slot ("%12.5e" or "0.0" for floats), texts no longer than their field.
 #pragma once
@@ -46,6 +47,12 @@ std::optional<Frame> split(std::string_view raw);
 
 // The fake's float text: the shortest text that reads back as the same float.
 std::string floatText(float value);
+
+// How the fake writes the float fields of its replies: in that shortest text,
+// or as the analyser itself writes them ("%12.5e", "0.0" below 1e-30), which
+// gives frames of the analyser's own size. One choice for the whole process.
+enum class FloatForm { Shortest, Analyser };
+void setFloatForm(FloatForm form);
 
 // The field lines of each data frame, and the strict decoder of what the
 // program sends. A decoder returns "" on success, else what was wrong.

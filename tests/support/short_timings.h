@@ -9,15 +9,19 @@ class ShortLinkTimings {
 public:
     ShortLinkTimings() : saved_(linkTimings)
     {
-        linkTimings.frameHeadMs = 400;
-        linkTimings.tcpCharMs = 400;
-        linkTimings.saveReplyMs = 300;
-        linkTimings.backgroundSaveReplyMs = 300;
-        linkTimings.speedProbeMs = 400;
-        linkTimings.tcpReopenMs = 2000;
-        linkTimings.tcpRetryPauseMs = 100;
+        // Longer than a failed exchange takes with these timings, so that a
+        // waiter behind one still gets the link.
+        linkTimings.queueWaitMs = 1000;
+        linkTimings.speedQueueWaitMs = 1000;
+        linkTimings.frameHeadMs = 200;
+        linkTimings.tcpCharMs = 200;
+        linkTimings.saveReplyMs = 150;
+        linkTimings.backgroundSaveReplyMs = 150;
+        linkTimings.speedProbeMs = 200;
+        linkTimings.tcpReopenMs = 1000;
+        linkTimings.tcpRetryPauseMs = 50;
         linkTimings.interFrameGapMs = 100;
-        linkTimings.drainMaxMs = 1000;
+        linkTimings.drainMaxMs = 500;
     }
     ~ShortLinkTimings() { linkTimings = saved_; }
     ShortLinkTimings(const ShortLinkTimings&) = delete;

@@ -123,7 +123,7 @@ TEST_F(TcpLink, EveryWaitEndsAfterItsOwnTime)
     };
     const Case cases[] = {
         {"read of 100 ms", [] { readLink(100); }, 100ms},
-        {"wait after a save", [] { waitForReply(5000); }, 5000ms},
+        {"wait after a save", [] { waitForReply(1000); }, 1000ms},
     };
     for (const Case& c : cases) {
         const auto start = Clock::now();
@@ -274,8 +274,8 @@ TEST_F(TcpLink, ReopenAgainstAnAddressThatNeverAnswersKeepsToItsTime)
     CS().port = silent.port();
     ASSERT_GT(CS().connectTimeoutMs, 3000);  // one attempt alone would outlast the reopen
     const auto start = Clock::now();
-    EXPECT_THROW(tcpOpen(3), platform::SocketError);
-    EXPECT_LT(Clock::now() - start, 3000ms + 1000ms);
+    EXPECT_THROW(tcpOpen(1), platform::SocketError);
+    EXPECT_LT(Clock::now() - start, 1000ms + 1000ms);
     EXPECT_FALSE(CS().active());
 }
 
