@@ -24,7 +24,7 @@
 #include "readings/kx6InstReadText.h"
 #include "readings/kx6ReadThread.h"
 #include "service/app_forms.h"
-#include "service/kx6mainf.h"
+#include "service/connection/kx6mainf.h"
 #include "tests/support/analyser_peer.h"
 
 namespace {

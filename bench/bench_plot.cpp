@@ -19,7 +19,7 @@
 
 #include "readings/kx6InstReadGraph.h"
 #include "service/app_forms.h"
-#include "service/kx6mainf.h"
+#include "service/connection/kx6mainf.h"
 #include "tests/support/analyser_peer.h"
 
 int main(int argc, char** argv)

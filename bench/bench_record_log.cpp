@@ -27,7 +27,7 @@
 #include "readings/kx6ReadThread.h"
 #include "readings/log_writers.h"
 #include "service/app_forms.h"
-#include "service/kx6mainf.h"
+#include "service/connection/kx6mainf.h"
 #include "tests/support/analyser_peer.h"
 
 namespace {

@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_BUILD_TESTS=OFF
 cmake --build build --target winkx6
-exec ./build/service/winkx6 "$@"
+exec ./build/app/winkx6 "$@"

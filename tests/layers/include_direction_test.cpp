@@ -1,5 +1,5 @@
 // Every include points down the layers: platform <- data <- link <- kit <-
-// readings <- service. The windows of readings/ and service/ never include
+// readings <- service <- app. The windows of readings/ and service/ never include
 // each other's window class headers (they meet in kit/forms.h); only the unit
 // that makes every form, and the program entry, see them all.
 #include <filesystem>
@@ -19,13 +19,13 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::map<std::string, int> layerRank = {
-    {"platform", 0}, {"data", 1}, {"link", 2}, {"kit", 3}, {"readings", 4}, {"service", 5},
+    {"platform", 0}, {"data", 1}, {"link", 2}, {"kit", 3}, {"readings", 4}, {"service", 5}, {"app", 6},
 };
 
 // The composition root and the program entry make every form.
 bool seesEveryForm(const std::string& file)
 {
-    return file == "service/app_forms.cpp" || file == "service/kxw61.cpp";
+    return file == "service/app_forms.cpp" || file == "app/kxw61.cpp";
 }
 
 std::string readAll(const fs::path& path)
@@ -51,11 +51,11 @@ std::vector<std::string> violations(const fs::path& root)
     for (const auto& [folder, rank] : layerRank) {
         if (!fs::is_directory(root / folder))
             continue;
-        for (const auto& entry : fs::directory_iterator(root / folder)) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             const fs::path& path = entry.path();
             if (path.extension() != ".cpp" && path.extension() != ".h")
                 continue;
-            const std::string file = folder + "/" + path.filename().string();
+            const std::string file = fs::relative(path, root).generic_string();
             std::istringstream lines(readAll(path));
             std::string line;
             while (std::getline(lines, line)) {
@@ -124,8 +124,8 @@ TEST(Layers, CheckerFindsEachKindOfBreach)
          {{"readings/w.cpp", "#include \"service/kx6About.h\"\n"}, {"service/kx6About.h", window}},
          {"readings/w.cpp: service/kx6About.h"}},
         {"a service window reaches a readings window",
-         {{"service/w.cpp", "#include \"readings/kx6InstReadText.h\"\n"}, {"readings/kx6InstReadText.h", window}},
-         {"service/w.cpp: readings/kx6InstReadText.h"}},
+         {{"service/editors/w.cpp", "#include \"readings/kx6InstReadText.h\"\n"}, {"readings/kx6InstReadText.h", window}},
+         {"service/editors/w.cpp: readings/kx6InstReadText.h"}},
         {"a link header takes Qt",
          {{"link/serial.h", "#include <QString>\n#include <string>\n"}},
          {"link/serial.h: QString"}},

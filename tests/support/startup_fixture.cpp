@@ -11,7 +11,7 @@
 #include "link/protocol.h"
 #include "link/serial.h"
 #include "service/app_forms.h"
-#include "service/kx6mainf.h"
+#include "service/connection/kx6mainf.h"
 
 void resetOptionsWithoutPorts()
 {

@@ -1,0 +1,28 @@
+#include "kx6About_rules.h"
+
+AboutBrandTexts aboutBrandTexts(int brand)
+{
+    switch (brand) {
+    case 1: return {"OLM", "QT40 gas analyzer"};
+    case 2: return {"BRANDEX", "PELLOGRIMD Laser gas analyser"};
+    default: return {"Zurvane Instruments", "RV-II gas monitor"};
+    }
+}
+
+std::string aboutFirmwareText(int brand, const std::string& progVer)
+{
+    if ((brand == 1 || brand == 2) && progVer.find("ZUR") != std::string::npos)
+        return progVer.substr(3);
+    return progVer;
+}
+
+ProgramVersionParts splitProgramVersion(const char* text)
+{
+    if (!text)
+        return {};
+    const std::string whole(text);
+    const std::size_t dot = whole.rfind('.');
+    if (dot == std::string::npos)
+        return {whole, {}};
+    return {whole.substr(0, dot), whole.substr(dot + 1)};
+}

@@ -1,0 +1,169 @@
+// Values from the analyser that are not numbers a label can hold ("nan",
+// "inf", "1e999") or that are far too large: the windows that show readings
+// keep their labels numbers and their size.
+#include "measure_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/input_ring.h"
+#include "link/requests.h"
+#include "link/serial.h"
+#include "platform/tcp_socket.h"
+#include "readings/kx6InstReadGraph.h"
+#include "readings/kx6InstReadSecHarm.h"
+#include "readings/kx6MinMaxDlg.h"
+#include "readings/kx6graph.h"
+#include "service/connection/kx6mainf.h"
+#include "tests/support/analyser_peer.h"
+
+namespace {
+
+// Every float the readings frames carry, the spectrum's curves included.
+void setEveryFloat(ReadingsRecord& r, float v)
+{
+    for (int i = 0; i < MAX_GAS_LINES; ++i)
+        r.peakSignal[i] = r.linePosition[i] = r.gasConcInst[i] = r.gasConcAvg[i] = r.gasConcVar[i] = r.lineWidth[i] =
+            r.peakRatio[i] = r.correction[i] = v;
+    r.spectralTempInst = r.spectralTempAv = r.spectralTempVar = v;
+    r.transmission = r.gasTemperature = r.gasPressure = r.laserTemp = r.laserTempErr = r.peltierPump = r.modAmpl =
+        r.ruTemp = r.tuTemp = r.airPressure = r.inputExtra = r.dryConversionFactor = v;
+    for (SpectrumPoint& p : r.spectrum)
+        p.harm = p.harm1F = p.harm2F = p.backgr = v;
+}
+
+// A label holds a number when it begins with one (a unit may follow).
+bool holdsANumber(const std::string& text)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double value = std::strtod(begin, &end);
+    return end != begin && std::isfinite(value) && text.find("nan") == std::string::npos &&
+           text.find("inf") == std::string::npos;
+}
+
+struct Unfit {
+    const char* name;
+    float value;
+    const char* sentAs;  // the field text on the wire, when not the fake's own
+};
+
+const Unfit unfitValues[] = {
+    {"nan", NAN, nullptr},          {"inf", INFINITY, nullptr}, {"-inf", -INFINITY, nullptr},
+    {"1e999", INFINITY, "1e999"},   {"3.4e38", 3.4e38f, nullptr}, {"-3.4e38", -3.4e38f, nullptr},
+};
+
+class UnfitValues : public MeasureTest {
+protected:
+    void SetUp() override
+    {
+        MeasureTest::SetUp();
+        peer = std::make_unique<AnalyserPeer>();
+        fillImage(7);  // three lines and the spectral temperature
+        instrumentVars.settings.airPressSensor = 1;
+        peer->state()->vars = instrumentVars;
+        openTcpLinkTo(*peer);
+        ASSERT_TRUE(CS().active());
+    }
+    void TearDown() override
+    {
+        frmSelCon->Timer1->stop();
+        MeasureTest::TearDown();
+        peer.reset();
+        initInputBuffer(linkState.com);
+    }
+
+    void send(const Unfit& u)
+    {
+        auto state = peer->state();
+        setEveryFloat(state->vars.readings, u.value);
+        state->readingsTexts.clear();
+        if (u.sentAs)
+            state->readingsTexts["inf"] = u.sentAs;
+    }
+
+    static std::vector<QLabel*> valueLabels()
+    {
+        TfrmInstReadText& w = *frmInstReadText;
+        std::vector<QLabel*> labels{w.LabelTransmisVal, w.LabelGasTempVal, w.LabelGasPressVal, w.LabelDryConvtVal,
+                                    w.Label67,          w.Label68,         w.Label69,          w.Label52,
+                                    w.Label53,          w.Label54,         w.Label55,          w.Label56,
+                                    w.Label57,          w.Label75,         w.Label58};
+        for (int c = 0; c < 3; ++c)
+            for (int r = 1; r < 7; ++r)
+                labels.push_back(w.column[c][r]);
+        return labels;
+    }
+
+    std::unique_ptr<AnalyserPeer> peer;
+};
+
+TEST_F(UnfitValues, TheMeasurementWindowKeepsNumbersAndItsWidth)
+{
+    showWindow(0);
+    ASSERT_TRUE(getReadings(instrumentVars.readings));
+    refresh();
+    QApplication::processEvents();
+    const int width = frmInstReadText->width();
+    for (const Unfit& u : unfitValues) {
+        SCOPED_TRACE(u.name);
+        send(u);
+        ASSERT_TRUE(getReadings(instrumentVars.readings));
+        refresh();
+        QApplication::processEvents();
+        for (QLabel* label : valueLabels()) {
+            if (label->isVisibleTo(frmInstReadText)) {
+                EXPECT_TRUE(holdsANumber(text(label))) << text(label);
+            }
+        }
+        EXPECT_EQ(frmInstReadText->width(), width);
+    }
+}
+
+TEST_F(UnfitValues, PlotsLeaveSuchPointsOutOfTheirScalesAndLabels)
+{
+    for (const Unfit& u : unfitValues) {
+        SCOPED_TRACE(u.name);
+        // Half the spectrum carries the value; the rest is an ordinary curve.
+        {
+            auto state = peer->state();
+            ReadingsRecord& r = state->vars.readings;
+            for (int i = 0; i < SPECTRUM_POINTS; ++i)
+                r.spectrum[i].harm = r.spectrum[i].harm1F = i < 32 ? u.value : 0.01f * i;
+            r.gasConcInst[0] = r.linePosition[0] = r.peakSignal[0] = u.value;
+            state->readingsTexts.clear();
+            if (u.sentAs)
+                state->readingsTexts["inf"] = u.sentAs;
+        }
+        TfrmInstReadSecHarm& s = *frmInstReadSecHarm;
+        s.firstShowing = false;
+        s.show();
+        s.ButtonReloadClick();
+        s.ButtonAutoscaleClick();
+        const PlotLimits l = spectrumLimits;
+        for (float v : {l.xmin, l.xmax, l.ymin, l.ymax})
+            EXPECT_TRUE(std::isfinite(v)) << v;
+        if (std::isinf(u.value)) {  // the ordinary half (0.32 .. 0.63) alone sets the scale
+            EXPECT_FLOAT_EQ(l.ymin, 0.3f);
+            EXPECT_FLOAT_EQ(l.ymax, 0.65f);
+        }
+        // The axis dialog prints the range with the scale's label format.
+        s.Label10MouseUp();
+        ASSERT_TRUE(dlgMinMax->isVisible());
+        EXPECT_TRUE(holdsANumber(dlgMinMax->Edit1->text().toStdString())) << dlgMinMax->Edit1->text().toStdString();
+        EXPECT_TRUE(holdsANumber(dlgMinMax->Edit2->text().toStdString())) << dlgMinMax->Edit2->text().toStdString();
+        dlgMinMax->CancelBtnClick();
+        s.hide();
+        EXPECT_TRUE(texts().empty()) << texts().front();
+    }
+}
+
+}  // namespace

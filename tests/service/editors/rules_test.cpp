@@ -1,0 +1,374 @@
+// The editors' rules without any window: analyser time and the calendar, the
+// info editor's limits and fields, and the settings editor's checks, zero/span
+// conversion, lists and current outputs; untouched texts keep the image's
+// values and a refusal stores nothing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/enums.h"
+#include "data/instrument_vars.h"
+#include "service/editors/kx6InfoVar_rules.h"
+#include "service/editors/kx6SettingsVar_rules.h"
+#include "service/editors/var_editor_rules.h"
+#include "tests/support/fake_frames.h"
+
+TEST(InstrumentTimeRule, CalendarMomentsMapBothWaysAndOutsideMomentsAreHeldAtTheEnds)
+{
+    const struct {
+        CivilTime moment;
+        std::uint32_t t;
+        bool roundTrip;
+    } cases[] = {
+        {{1980, 1, 1, 0, 0, 0}, 0, true},
+        {{1980, 1, 1, 23, 59, 59}, 86399, true},
+        {{1980, 1, 2, 0, 0, 0}, 86400, true},
+        {{1980, 3, 1, 0, 0, 0}, 60u * 86400, true},  // 1980 is a leap year
+        {{2000, 3, 1, 12, 0, 0}, 7365u * 86400 + 43200, true},
+        {{2116, 2, 7, 6, 28, 15}, UINT32_MAX, true},
+        {{1979, 12, 31, 23, 59, 59}, 0, false},
+        {{1966, 6, 15, 10, 0, 0}, 0, false},
+        {{2116, 2, 7, 6, 28, 16}, UINT32_MAX, false},
+        {{2116, 2, 7, 23, 59, 59}, UINT32_MAX, false},
+        {{2200, 1, 1, 0, 0, 0}, UINT32_MAX, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment.year * 10000 + c.moment.month * 100 + c.moment.day);
+        EXPECT_EQ(civilToInstrumentTime(c.moment), c.t);
+        if (c.roundTrip) {
+            EXPECT_EQ(instrumentTimeToCivil(c.t), c.moment);
+        }
+    }
+    EXPECT_EQ(instrumentTimeToCivil(0), FIRST_INSTRUMENT_TIME);
+    EXPECT_EQ(instrumentTimeToCivil(UINT32_MAX), LAST_INSTRUMENT_TIME);
+}
+
+TEST(InfoRules, LimitsFollowTheFirmware)
+{
+    const struct {
+        const char* progVer;
+        const char* serialCaption;
+        int serialLength;
+        int textLength;
+    } cases[] = {
+        {"KX6 firmware #6.1f1-6", "Instrument serial no. [0-2147483647]", 10, 32},
+        {"KX6 firmware #6.1f1-5", "Instrument serial no. [0-65535]", 5, 16},
+        {"KX6 firmware #6.1f1-4", "Instrument serial no. [0-32767]", 5, 16},
+        {"", "Instrument serial no. [0-32767]", 5, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.progVer);
+        const InfoLimits l = infoLimits(c.progVer);
+        EXPECT_EQ(l.serialCaption, c.serialCaption);
+        const int t = c.textLength;
+        const std::vector<int> lengths(l.length, l.length + 12);
+        EXPECT_EQ(lengths, (std::vector<int>{c.serialLength, 16, t, t, t, 16, 30, 16, 16, 10, 16, 16}));
+        const std::string text = "(max " + std::to_string(t) + " chars)";
+        const std::vector<std::string> texts(l.limitText, l.limitText + 5);
+        EXPECT_EQ(texts, (std::vector<std::string>{"(max 16 chars)", text, text, text, "(max 16 chars)"}));
+    }
+}
+
+TEST(InfoRules, FieldsShowTheImageAndGoBackAsReadOrAsTheTextsSay)
+{
+    InfoVars info{};
+    info.instSerNo = 4000000000u;
+    std::strcpy(info.passw, "pw");
+    std::memset(info.laserID, 'L', sizeof info.laserID - 1);  // a full field
+    std::memset(info.calSign, 'S', sizeof info.calSign);      // full to its last byte, without a NUL
+    std::strcpy(info.modemStr, "ATZ");
+    info.IP.AOportNo = -5;
+    info.IP.useDHCP = 2;
+    info.calTime = 86400u * 366 + 3661;
+    const InfoFields f = infoFields(info);
+    EXPECT_EQ(f.serial, "4000000000");
+    EXPECT_EQ(f.laserID, std::string(32, 'L'));
+    EXPECT_EQ(f.port, "-5");
+    EXPECT_EQ(f.calibration, (CivilTime{1981, 1, 1, 1, 1, 1}));
+    // Untouched, the group goes back bit for bit, whatever a text could hold.
+    InfoVars back = info;
+    applyInfoFields(f, f, back);
+    EXPECT_EQ(std::memcmp(&back, &info, sizeof info), 0);
+
+    InfoFields typed = f;
+    typed.serial = "";
+    typed.port = "12abc";
+    typed.password = std::string(40, 'p');  // cut at the field's capacity
+    typed.calSign = "new";
+    typed.calibration = {1966, 1, 1, 0, 0, 0};
+    typed.useDHCP = false;
+    applyInfoFields(typed, f, back);
+    EXPECT_EQ(back.instSerNo, 0u);
+    EXPECT_EQ(back.IP.AOportNo, 12);
+    EXPECT_EQ(std::string(back.passw), std::string(16, 'p'));
+    EXPECT_STREQ(back.calSign, "new");
+    EXPECT_EQ(back.calTime, 0u);
+    EXPECT_EQ(back.IP.useDHCP, 0);
+    EXPECT_STREQ(back.laserID, info.laserID);
+}
+
+namespace {
+
+// An image whose fields all pass, and what the checks read beside it.
+struct SettingsCase {
+    SettingsVars s{};
+    GuardVars guard{};
+    GaslineVars gasline[MAX_GAS_LINES]{};
+    float backgr[SPECTRUM_POINTS]{};
+    std::vector<std::string> boxes;
+
+    SettingsCase()
+    {
+        s.laserDC = 100;
+        s.reductionDC = 20;
+        s.mainMode = 3;
+        s.dhSignCorrect = 1;
+        s.foldFactor = 1.5f;
+        guard.maxLaserDC = 150;
+        guard.maxLaserTemp = 0.5f;
+        guard.minLaserTemp = 2.5f;
+        backgr[3] = 1;
+    }
+
+    // The fields as a fill of s gives them, then edited.
+    SettingsApplied apply(const std::function<void(SettingsFields&)>& edit, bool answer = true)
+    {
+        const SettingsFields filled = settingsFields(s);
+        SettingsFields f = filled;
+        edit(f);
+        const SettingsContext context{guard, gasline, backgr, true, "6.1f1-6", [this, answer](const ZeroSpanConversion& c) {
+                                          boxes.push_back(c.text);
+                                          return answer;
+                                      }};
+        return applySettingsFields(f, filled, context, s);
+    }
+};
+
+}  // namespace
+
+TEST(SettingsRules, TheFirstFailedCheckRefusesAndStoresNothing)
+{
+    const struct {
+        const char* name;
+        std::function<void(SettingsFields&)> edit;
+        const char* refusal;
+    } cases[] = {
+        {"laser DC above 255", [](SettingsFields& f) { f.laserDC = "256"; }, "'Laser DC' must be in the range [0-255]"},
+        {"laser DC above the guard", [](SettingsFields& f) { f.laserDC = "151"; },
+         "'Laser DC' cannot be larger than 'Max laser DC' (Guard)"},
+        {"correction above laser DC", [](SettingsFields& f) { f.reductionDC = "101"; },
+         "'Laser correction' can not be larger than 'Laser DC'"},
+        {"negative servo", [](SettingsFields& f) { f.servoSpan = "-1"; }, "'Servo Span' must be in the range [0-255]"},
+        {"ramp step 5", [](SettingsFields& f) { f.rampStep = "5"; }, "'Ramp step' must be in the range [0-4]"},
+        {"laser temperature outside the guard",
+         [](SettingsFields& f) {
+             f.laserTempSet = "2.6";
+             f.laserTempEdited = true;
+         },
+         LASER_TEMP_REFUSAL},
+        {"main mode 8", [](SettingsFields& f) { f.mainMode = "8"; }, "'Main measure mode' must be in the range [0-7]"},
+        {"error current beyond a byte",
+         [](SettingsFields& f) {
+             f.mainMode = "5";
+             f.errorCurrentOn = true;
+             f.errorCurrent = "25.6";
+         },
+         "'PLC error output, fixed mA' must be in the range [0-25.5]"},
+        {"background correction without background",
+         [](SettingsFields& f) {
+             f.mainMode = "5";
+             f.backgrCorrect = true;
+             f.serviceMode = true;
+         },
+         nullptr},
+        {"all passing", [](SettingsFields& f) { f.rampSlope = "5000"; }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsCase k;
+        if (!c.refusal)
+            std::memset(k.backgr, 0, sizeof k.backgr);
+        const SettingsVars before = k.s;
+        const SettingsApplied applied = k.apply([&](SettingsFields& f) {
+            f.darkDC = "9";  // before every check but the first three
+            c.edit(f);
+        });
+        const std::string refusal = c.refusal ? c.refusal : "Background is not available";
+        EXPECT_EQ(applied.refusal, refusal);
+        if (!refusal.empty()) {
+            EXPECT_EQ(std::memcmp(&k.s, &before, sizeof before), 0) << "a refusal stores nothing";
+            EXPECT_FALSE(applied.laserTempTaken);
+            continue;
+        }
+        EXPECT_EQ(k.s.darkDC, 9);
+        EXPECT_EQ(k.s.rampSlope, 4095);
+    }
+    // Service mode in the image lets any laser temperature pass.
+    SettingsCase k;
+    k.s.serviceFlags = SERVICE_FLAG_INSTR_SERVICE_MODE;
+    const SettingsApplied applied = k.apply([](SettingsFields& f) {
+        f.laserTempSet = "9";
+        f.laserTempEdited = true;
+        f.serviceMode = true;
+    });
+    EXPECT_EQ(applied.refusal, "");
+    EXPECT_TRUE(applied.laserTempTaken);
+    EXPECT_EQ(k.s.serviceTempSet, 9.0f);
+}
+
+TEST(SettingsRules, TextsLeftAsFilledInKeepTheImagesValuesBitForBit)
+{
+    SettingsCase k;
+    // None of them survives its format ("%.4f", "%.3f", "%.2f", "%.1f", "%.7g").
+    k.s.laserTempSet = 1.23456789f;
+    k.s.serviceTempSet = 1.1033328771591187f;
+    k.s.tempSetSlope = 0.0123456f;
+    k.s.peltPumpCorrect = 2.71828f;
+    k.s.Nhwhm = 12.3456f;
+    k.s.foldFactor = 1.50123f;
+    k.s.PLCoutLimit = 20.1234567f;
+    k.s.modulation.amplitude = 4.12345f;
+    k.s.modulation.phase = 123.456f;
+    k.s.modulation.StepPerVcos = 487.123456f;
+    k.s.modulation.StepPerVsin = 501.98765f;
+    k.s.modulation.V0offset = 0.1234567f;
+    k.s.rampSlope = 5000;  // beyond what the text would be held to
+    k.s.PLCoutError_mA = 255;
+    const SettingsVars before = k.s;
+    EXPECT_NE(floatOf(settingsFields(before).foldFactor), before.foldFactor);
+    const SettingsApplied applied = k.apply([](SettingsFields& f) {
+        f.darkDC = "9";  // only another field changed
+        f.errorCurrentOn = true;
+        f.laserTempEdited = true;  // typed, but back to the text it had
+    });
+    ASSERT_EQ(applied.refusal, "");
+    SettingsVars expected = before;
+    expected.darkDC = 9;
+    EXPECT_EQ(fakeframes::encode(k.s), fakeframes::encode(expected));
+}
+
+TEST(SettingsRules, FoldFactorOneIsRefusedOnlyWithLineWidthMeasurementInALineInUse)
+{
+    const struct {
+        const char* fold;
+        int mainMode;
+        int flaggedLine;
+        bool refused;
+    } cases[] = {
+        {"1.0", 3, 2, true}, {"1,0", 3, 0, true}, {"1.00001", 3, 0, false}, {"1.0", 1, 2, false}, {"1.0", 3, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fold << " mode " << c.mainMode << " line " << c.flaggedLine);
+        SettingsCase k;
+        k.s.mainMode = c.mainMode;
+        if (c.flaggedLine >= 0)
+            k.gasline[c.flaggedLine].flags = GASLINE_FLAG_LWIDTH_CORRECT;
+        const SettingsApplied applied = k.apply([&](SettingsFields& f) { f.foldFactor = c.fold; });
+        EXPECT_EQ(applied.refusal, c.refused ? "For 'FF Factor'=1.0 (page 2) 'Linewidth measurements' (Gasline) should be OFF"
+                                             : "");
+    }
+}
+
+TEST(SettingsRules, ErrorCurrentTextsAndCodes)
+{
+    const struct {
+        int code;
+        const char* text;
+    } shown[] = {{0, "0"}, {1, "2.0"}, {20, "2"}, {36, "3.6"}, {255, "25.5"}};
+    for (const auto& c : shown)
+        EXPECT_EQ(errorCurrentText(c.code), c.text) << c.code;
+
+    const struct {
+        bool on;
+        const char* text;
+        int code;
+    } taken[] = {{false, "3.6", 0}, {true, "3.64", 36}, {true, "2.0", 1}, {true, "0.0", 1}, {true, "25,5", 255}};
+    for (const auto& c : taken) {
+        SettingsCase k;
+        const SettingsApplied applied = k.apply([&](SettingsFields& f) {
+            f.errorCurrentOn = c.on;
+            f.errorCurrent = c.text;
+        });
+        EXPECT_EQ(applied.refusal, "") << c.text;
+        EXPECT_EQ(k.s.PLCoutError_mA, c.code) << c.text;
+    }
+}
+
+TEST(SettingsRules, ZeroSpanConversionByFirmware)
+{
+    const struct {
+        int zero, span;
+        bool newFirmware;
+        bool converted;
+        int newZero, newSpan;
+        bool ask;
+    } cases[] = {
+        {0, 3, true, true, 1, 2, true},   {2, 4, true, true, 2, 5, true},    {0, 2, true, false, 0, 2, false},
+        {1, 5, false, true, 0, 4, false}, {1, 2, false, true, 0, 3, false},  {2, 1, false, true, 0, 1, false},
+        {0, 5, false, false, 0, 5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.zero << "/" << c.span << (c.newFirmware ? " new" : " old"));
+        const auto conversion = zeroSpanConversion(c.zero, c.span, c.newFirmware, "6.1x");
+        ASSERT_EQ(conversion.has_value(), c.converted);
+        if (!conversion)
+            continue;
+        EXPECT_EQ(conversion->zero, c.newZero);
+        EXPECT_EQ(conversion->span, c.newSpan);
+        EXPECT_EQ(conversion->ask, c.ask);
+    }
+    EXPECT_EQ(zeroSpanConversion(0, 3, true, "6.1c1")->text,
+              "Obsolete combination (ZERO,SPAN) mode = ( NO_ACTION , INLINE_OPENCELL_B )\nfor Eprom version 6.1c1.\n"
+              "Convert to (ZERO,SPAN) mode = ( SUBTRACT_LAST , INLINE_OPENCELL_A )?\nAccept changes?");
+
+    // A question stores only on Yes; a report stores at once.
+    for (bool yes : {true, false}) {
+        SettingsVars s{};
+        s.spanMode = 3;
+        std::vector<std::string> boxes;
+        convertZeroSpan(s, true, "6.1c1", [&](const ZeroSpanConversion& c) {
+            boxes.push_back(c.text);
+            return yes;
+        });
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(s.zeroMode, yes ? 1 : 0);
+        EXPECT_EQ(s.spanMode, yes ? 2 : 3);
+    }
+}
+
+TEST(SettingsRules, SpanModeListsByFirmware)
+{
+    auto texts = [](const std::vector<ModeItem>& items) {
+        std::vector<std::string> out;
+        for (const ModeItem& item : items)
+            out.push_back(item.text);
+        return out;
+    };
+    EXPECT_EQ(texts(spanModeItems("6.1f1-5")),
+              (std::vector<std::string>{"0: NO_ACTION", "1: OFFLINE_CLOSEDCELL", "2: INLINE_OPENCELL", "3: (Obsolete)",
+                                        "4: (Obsolete)", "5: INLINE_CLOSEDCELL", "6: Scale with OPL", "-10: OTHER"}));
+    EXPECT_EQ(texts(spanModeItems("6.1c1")).size(), 7u);
+    EXPECT_EQ(texts(spanModeItems("6.1b2")),
+              (std::vector<std::string>{"0: NO_ACTION", "1: OFFLINE_CLOSEDCELL", "2: INLINE_OPENCELL_A",
+                                        "3: INLINE_OPENCELL_B", "4: INLINE_CLOSEDCELL_B", "5: INLINE_CLOSEDCELL_A",
+                                        "6: INLINE_SCALE_W_OPL", "-10: OTHER"}));
+    EXPECT_EQ(texts(zeroModeItems()), (std::vector<std::string>{"0: NO_ACTION", "1: SUBTRACT_LAST", "2: MODULATION_OFF"}));
+}
+
+TEST(SettingsRules, CurrentOutputsEachMainModeCannotDrive)
+{
+    // Per main mode 0..7, the outputs refused among Gas 2, Gas 3, Spectral temperature.
+    const struct {
+        int output;
+        const char* refusedIn;  // one character per main mode, 'x' refused
+    } cases[] = {
+        {0, "........"}, {1, "........"}, {2, ".x...x.."}, {3, "xxx..xxx"}, {4, "........"}, {5, "xxxxx..."},
+    };
+    for (const auto& c : cases)
+        for (int mode = 0; mode < 8; ++mode)
+            EXPECT_EQ(plcOutputRefused(c.output, mode), c.refusedIn[mode] == 'x') << c.output << " in " << mode;
+}
