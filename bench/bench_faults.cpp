@@ -13,12 +13,12 @@
 
 #include <atomic>
 #include <algorithm>
-#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <thread>
 
 #include "data/instrument_vars.h"
+#include "bench/bench_app.h"
 #include "link/requests.h"
 #include "link/serial.h"
 #include "platform/clock.h"
@@ -174,8 +174,7 @@ void droppedReplies(int offsetMs)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    bench::Program<QCoreApplication> program(argc, argv);
     RecordingSink sink;  // the socket errors' boxes go nowhere
     lostReply();
     std::fflush(stdout);

@@ -6,17 +6,15 @@
 // Prints the process's CPU time over the wall time, as a share of one core.
 // The fake analyser runs in the same process, so its thread is counted too.
 #include <QApplication>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 
 
 #include <sys/resource.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/bench_app.h"
 #include "link/requests.h"
 #include "link/serial.h"
 #include "platform/clock.h"
@@ -40,14 +38,8 @@ double cpuSeconds()
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
-    QTemporaryDir options;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, options.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, options.path());
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    bench::Program<QApplication> program(argc, argv);
 
     AnalyserPeer peer;
     createAllForms();
@@ -64,8 +56,8 @@ int main(int argc, char** argv)
     const std::int64_t wallStart = platform::tickMs();
     const int readsStart = frmSelCon->ReadingsThread->ReadCount;
     // exit, not quit: quit would ask every window to close first.
-    QTimer::singleShot(seconds * 1000, &app, [] { QCoreApplication::exit(0); });
-    app.exec();
+    QTimer::singleShot(seconds * 1000, &program.app, [] { QCoreApplication::exit(0); });
+    program.app.exec();
     const double cpu = cpuSeconds() - cpuStart;
     const double wall = (platform::tickMs() - wallStart) / 1000.0;
     const int reads = frmSelCon->ReadingsThread->ReadCount - readsStart;

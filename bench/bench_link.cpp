@@ -9,15 +9,13 @@
 //   bench_link HOST PORT    the same whole-set read and one getReadings against an
 //                           analyser (real or simulated) over TCP
 #include <QCoreApplication>
-#include <QSettings>
-#include <QTemporaryDir>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "data/instrument_vars.h"
+#include "bench/bench_app.h"
 #include "link/requests.h"
 #include "link/serial.h"
 #include "platform/clock.h"
@@ -141,13 +139,8 @@ int checkAnalyser(const char* host, int port)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    // The pseudo-terminal's port name goes into a throw-away options folder.
-    QTemporaryDir options;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, options.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, options.path());
-
+    // The pseudo-terminal's port name goes into the throw-away options folder.
+    bench::Program<QCoreApplication> program(argc, argv);
     if (argc == 3)
         return checkAnalyser(argv[1], std::atoi(argv[2]));
     if (argc != 1) {

@@ -7,16 +7,14 @@
 // Prints the median and the slowest redraw per line width, in milliseconds.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "bench/bench_app.h"
 #include "readings/kx6InstReadGraph.h"
 #include "service/app_forms.h"
 #include "service/connection/kx6mainf.h"
@@ -24,14 +22,8 @@
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const int redraws = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
-    QTemporaryDir options;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, options.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, options.path());
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    bench::Program<QApplication> program(argc, argv);
 
     createAllForms();
     fillPlausibleImage(instrumentVars, 3);

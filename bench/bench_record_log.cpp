@@ -8,18 +8,17 @@
 // log wrote, from their time stamps.
 #include <QApplication>
 #include <QDir>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/bench_app.h"
 #include "link/requests.h"
 #include "link/serial.h"
 #include "platform/registry.h"
@@ -81,17 +80,11 @@ void printGaps(const char* what, const std::vector<int>& times)
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 75;
     const int updatePeriod = argc > 2 ? std::atoi(argv[2]) : 7;
     const int interval = argc > 3 ? std::atoi(argv[3]) : 10;
     const int textInterval = argc > 4 ? std::atoi(argv[4]) : 0;
-    QTemporaryDir options;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, options.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, options.path());
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    bench::Program<QApplication> program(argc, argv);
 
     QTemporaryDir logs;
     regWriteInt("UPDATE_TIME", updatePeriod);
@@ -112,7 +105,7 @@ int main(int argc, char** argv)
     // Once the first tick has named the files, the logs start.
     const std::string textFile = (logs.path() + QStringLiteral("/text.log")).toStdString();
     textLogOptions.columns[18] = 1;  // transmission
-    QTimer::singleShot(1500, &app, [&] {
+    QTimer::singleShot(1500, &program.app, [&] {
         logSettings.recordLog.interval = interval;
         logSettings.recordLog.on = 1;
         if (textInterval > 0) {
@@ -121,8 +114,8 @@ int main(int argc, char** argv)
             logSettings.textLog.on = 1;
         }
     });
-    QTimer::singleShot(seconds * 1000, &app, [] { QCoreApplication::exit(0); });
-    app.exec();
+    QTimer::singleShot(seconds * 1000, &program.app, [] { QCoreApplication::exit(0); });
+    program.app.exec();
     frmSelCon->Timer1->stop();
     const int reads = frmSelCon->ReadingsThread->ReadCount;
     frmSelCon->ReadingsThread->Stop();
