@@ -242,7 +242,7 @@ int openComPort(std::uint8_t index, int baud)
         return 0;
     initInputBuffer(linkState.com);
     linkState.comBaud = rate;
-    platform::sleepMs(100);
+    platform::sleepMs(linkTimings.openSettleMs);
     return 1;
 }
 
@@ -283,7 +283,7 @@ bool tcpOpenFor(std::int64_t ms, const std::function<bool()>& cancelled)
         }
         if (socket.active()) {
             lossShown.store(false);
-            platform::sleepMs(100);
+            platform::sleepMs(linkTimings.openSettleMs);
             return true;
         }
         if (cancelled && cancelled())

@@ -20,8 +20,11 @@ public:
         linkTimings.speedProbeMs = 200;
         linkTimings.tcpReopenMs = 1000;
         linkTimings.tcpRetryPauseMs = 50;
-        linkTimings.interFrameGapMs = 100;
+        linkTimings.interFrameGapMs = 60;
         linkTimings.drainMaxMs = 500;
+        linkTimings.openSettleMs = 10;
+        linkTimings.replyPauseMs = 1;
+        linkTimings.queuePollMs = 10;
     }
     ~ShortLinkTimings() { linkTimings = saved_; }
     ShortLinkTimings(const ShortLinkTimings&) = delete;

@@ -22,6 +22,9 @@ using Clock = std::chrono::steady_clock;
 
 // Shorter than a reopen's time: the program finds the analyser back.
 constexpr int VANISH_MS = 500;
+// A quiet gap wide enough that a reply half way into it lands inside it on a
+// busy machine.
+constexpr int LATE_GAP_MS = 160;
 
 SettingsVars otherSettings(const SettingsVars& from)
 {
@@ -106,7 +109,7 @@ TEST_P(DamagedFirstStatus, LeavesTheNextTransactionsStatusReadClean)
     // The save's status comes a little after the damaged first one.
     peer->setFault(CMD_GUARD, damagedStatuses[std::get<1>(GetParam())].fault);
     peer->setFault(CMD_SAVE, Fault::Delay);
-    peer->setFaultMs(100);
+    peer->setFaultMs(linkTimings.interFrameGapMs);
     const GuardVars guard = peer->state()->vars.guard;
     EXPECT_FALSE(putGuard(guard));
     peer->clearFaults();
@@ -144,6 +147,8 @@ TEST_P(WriteUnderFault, AppliesOnceOrNotAtAllAndTheReadAfterItSucceeds)
     const SettingsVars before = peer->state()->vars.settings;
     const SettingsVars wanted = otherSettings(before);
     peer->setFault(CMD_SETTINGS, c.fault, -5);
+    if (c.faultMs < 0)
+        linkTimings.interFrameGapMs = LATE_GAP_MS;
     peer->setFaultMs(c.faultMs < 0 ? headWaitMs(std::get<0>(GetParam())) + linkTimings.interFrameGapMs / 2
                                    : c.faultMs);
     peer->clearRecords();
@@ -157,11 +162,14 @@ TEST_P(WriteUnderFault, AppliesOnceOrNotAtAllAndTheReadAfterItSucceeds)
     EXPECT_TRUE(getGuard(mine.guard));
     EXPECT_TRUE(sameFields(mine.guard, peer->state()->vars.guard));
 
-    // Nothing of the write arrives late.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Nothing of the write arrives late: a further exchange reaches the
+    // analyser only after whatever the program had sent before it.
+    LaserStatus status{};
+    EXPECT_TRUE(getLaserStatus(status));
     const std::vector<int> codes = peer->codes();
-    ASSERT_FALSE(codes.empty());
-    EXPECT_EQ(codes.back(), CMD_GET_GUARD);
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes.back(), CMD_GET_LASERSTATUS);
+    EXPECT_EQ(codes[codes.size() - 2], CMD_GET_GUARD);
     int writes = 0;
     for (const int code : codes)
         writes += code == CMD_SETTINGS;
