@@ -13,10 +13,10 @@ public:
         // waiter behind one still gets the link.
         linkTimings.queueWaitMs = 1000;
         linkTimings.speedQueueWaitMs = 1000;
-        linkTimings.frameHeadMs = 200;
-        linkTimings.tcpCharMs = 200;
-        linkTimings.saveReplyMs = 150;
-        linkTimings.backgroundSaveReplyMs = 150;
+        linkTimings.frameHeadMs = 100;
+        linkTimings.tcpCharMs = 100;
+        linkTimings.saveReplyMs = 100;
+        linkTimings.backgroundSaveReplyMs = 100;
         linkTimings.speedProbeMs = 200;
         linkTimings.tcpReopenMs = 1000;
         linkTimings.tcpRetryPauseMs = 50;

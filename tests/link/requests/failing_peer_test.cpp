@@ -20,8 +20,9 @@ namespace {
 using Fault = AnalyserPeer::Fault;
 using Clock = std::chrono::steady_clock;
 
-// Shorter than a reopen's time: the program finds the analyser back.
-constexpr int VANISH_MS = 500;
+// Shorter than a reopen's time and than the failed write's head wait and the
+// next read's together: the program finds the analyser back.
+constexpr int VANISH_MS = 300;
 // A quiet gap wide enough that a reply half way into it lands inside it on a
 // busy machine.
 constexpr int LATE_GAP_MS = 160;
