@@ -17,7 +17,7 @@ public:
         linkTimings.tcpCharMs = 100;
         linkTimings.saveReplyMs = 100;
         linkTimings.backgroundSaveReplyMs = 100;
-        linkTimings.speedProbeMs = 200;
+        linkTimings.speedProbeMs = 100;
         linkTimings.tcpReopenMs = 1000;
         linkTimings.tcpRetryPauseMs = 50;
         linkTimings.interFrameGapMs = 60;
