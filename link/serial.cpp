@@ -135,7 +135,8 @@ int readSerial(int room, int timeoutMs)
     // last byte of every reply would add that gap to every exchange. A modem's
     // replies are judged per read, so there the gap still ends a read.
     if (timeoutMs >= 1)
-        return comPort->read(linkState.com.write, room, linkState.modemLink ? 400 : 0, 10 * room + timeoutMs);
+        return comPort->read(linkState.com.write, room, linkState.modemLink ? linkTimings.modemByteGapMs : 0,
+                             linkTimings.serialByteMs * room + timeoutMs);
     return comPort->read(linkState.com.write, room, -1, 0);
 }
 

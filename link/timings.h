@@ -21,6 +21,8 @@ struct LinkTimings {
     int openSettleMs = 100;           // a port or socket just opened settles before its first frame
     int replyPauseMs = 4;             // before looking for a reply's first byte
     int queuePollMs = 100;            // a waiting transaction looks at the queue again
+    int serialByteMs = 10;            // a serial read's wait grows by this for each byte it asks for
+    int modemByteGapMs = 400;         // a gap that ends a read on a modem line
 };
 
 extern LinkTimings linkTimings;

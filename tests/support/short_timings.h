@@ -25,6 +25,8 @@ public:
         linkTimings.openSettleMs = 10;
         linkTimings.replyPauseMs = 1;
         linkTimings.queuePollMs = 10;
+        linkTimings.serialByteMs = 2;
+        linkTimings.modemByteGapMs = 100;
     }
     ~ShortLinkTimings() { linkTimings = saved_; }
     ShortLinkTimings(const ShortLinkTimings&) = delete;

@@ -20,9 +20,6 @@ namespace {
 using Fault = AnalyserPeer::Fault;
 using Clock = std::chrono::steady_clock;
 
-// Shorter than a reopen's time and than the failed write's head wait and the
-// next read's together: the program finds the analyser back.
-constexpr int VANISH_MS = 300;
 // A quiet gap wide enough that a reply half way into it lands inside it on a
 // busy machine.
 constexpr int LATE_GAP_MS = 160;
@@ -38,7 +35,6 @@ SettingsVars otherSettings(const SettingsVars& from)
 struct FaultCase {
     const char* name;
     Fault fault;
-    int faultMs;
 };
 
 using CaseParam = std::tuple<LinkKind, int>;
@@ -98,9 +94,9 @@ INSTANTIATE_TEST_SUITE_P(Link, VanishedAnalyser, testing::Bool(),
                          });
 
 const FaultCase damagedStatuses[] = {
-    {"corrupt", Fault::Corrupt, 0},
-    {"cut", Fault::Cut, 0},
-    {"garbage", Fault::Garbage, 0},
+    {"corrupt", Fault::Corrupt},
+    {"cut", Fault::Cut},
+    {"garbage", Fault::Garbage},
 };
 
 class DamagedFirstStatus : public FaultCaseTest {};
@@ -131,14 +127,26 @@ INSTANTIATE_TEST_SUITE_P(Faults, DamagedFirstStatus,
 
 // A write whose first status meets the fault, then a read of another group.
 const FaultCase writeCases[] = {
-    {"corrupt", Fault::Corrupt, 0},
-    {"cut", Fault::Cut, 0},
-    {"drop", Fault::Drop, 0},
-    {"garbage", Fault::Garbage, 0},
-    {"delay", Fault::Delay, -1},  // later than the frame head's wait, within the drain's quiet gap
-    {"status", Fault::Status, 0},
-    {"vanish", Fault::Vanish, VANISH_MS},
+    {"corrupt", Fault::Corrupt},
+    {"cut", Fault::Cut},
+    {"drop", Fault::Drop},
+    {"garbage", Fault::Garbage},
+    {"delay", Fault::Delay},
+    {"status", Fault::Status},
+    {"vanish", Fault::Vanish},
 };
+
+int writeFaultMs(Fault fault, LinkKind kind)
+{
+    switch (fault) {
+    case Fault::Delay:  // later than the frame head's wait, within the drain's quiet gap
+        return headWaitMs(kind) + linkTimings.interFrameGapMs / 2;
+    case Fault::Vanish:  // back half way into the write's wait, long before a reopen gives up
+        return headWaitMs(kind) / 2;
+    default:
+        return 0;
+    }
+}
 
 class WriteUnderFault : public FaultCaseTest {};
 
@@ -148,10 +156,9 @@ TEST_P(WriteUnderFault, AppliesOnceOrNotAtAllAndTheReadAfterItSucceeds)
     const SettingsVars before = peer->state()->vars.settings;
     const SettingsVars wanted = otherSettings(before);
     peer->setFault(CMD_SETTINGS, c.fault, -5);
-    if (c.faultMs < 0)
+    if (c.fault == Fault::Delay)
         linkTimings.interFrameGapMs = LATE_GAP_MS;
-    peer->setFaultMs(c.faultMs < 0 ? headWaitMs(std::get<0>(GetParam())) + linkTimings.interFrameGapMs / 2
-                                   : c.faultMs);
+    peer->setFaultMs(writeFaultMs(c.fault, std::get<0>(GetParam())));
     peer->clearRecords();
 
     EXPECT_FALSE(putSettings(wanted));
