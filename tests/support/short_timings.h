@@ -22,7 +22,7 @@ public:
         linkTimings.tcpRetryPauseMs = 50;
         linkTimings.interFrameGapMs = 60;
         linkTimings.drainMaxMs = 500;
-        linkTimings.openSettleMs = 10;
+        linkTimings.openSettleMs = 0;
         linkTimings.replyPauseMs = 1;
         linkTimings.queuePollMs = 10;
         linkTimings.serialByteMs = 2;
