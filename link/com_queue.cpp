@@ -128,8 +128,8 @@ bool TcomIO::Wait(int ms)
         ProgressDisplay* display = progressDisplay.load();
         if (showProgress && display)
             display->advanceBar(1);
-        platform::sleepMs(100);
-        ms -= 100;
+        platform::sleepMs(linkTimings.queuePollMs);
+        ms -= linkTimings.queuePollMs;
     }
     const bool head = isHead();
     traceLink(head ? "COM: Start %d\n" : "COM: Timeout %d\n", id);

@@ -200,7 +200,7 @@ bool getFrameBegin(int expected)
     codecState.currentCodec = &receiveCodec;
     codecState.frameError = 0;
     codecState.headSilent = false;
-    platform::sleepMs(4);
+    platform::sleepMs(linkTimings.replyPauseMs);
     skipInputControls();
     if (waitInput(linkTimings.frameHeadMs) != 0) {
         codecState.headSilent = true;

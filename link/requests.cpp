@@ -107,7 +107,7 @@ void copyBackgroundOut(const ReadingsRecord& record, float backgr[SPECTRUM_POINT
 
 bool waitForReply(int ms)
 {
-    platform::sleepMs(4);
+    platform::sleepMs(linkTimings.replyPauseMs);
     skipInputControls();
     return waitInput(ms) == 0;
 }

@@ -135,7 +135,8 @@ int readSerial(int room, int timeoutMs)
     // last byte of every reply would add that gap to every exchange. A modem's
     // replies are judged per read, so there the gap still ends a read.
     if (timeoutMs >= 1)
-        return comPort->read(linkState.com.write, room, linkState.modemLink ? 400 : 0, 10 * room + timeoutMs);
+        return comPort->read(linkState.com.write, room, linkState.modemLink ? linkTimings.modemByteGapMs : 0,
+                             linkTimings.serialByteMs * room + timeoutMs);
     return comPort->read(linkState.com.write, room, -1, 0);
 }
 
@@ -242,7 +243,7 @@ int openComPort(std::uint8_t index, int baud)
         return 0;
     initInputBuffer(linkState.com);
     linkState.comBaud = rate;
-    platform::sleepMs(100);
+    platform::sleepMs(linkTimings.openSettleMs);
     return 1;
 }
 
@@ -283,7 +284,7 @@ bool tcpOpenFor(std::int64_t ms, const std::function<bool()>& cancelled)
         }
         if (socket.active()) {
             lossShown.store(false);
-            platform::sleepMs(100);
+            platform::sleepMs(linkTimings.openSettleMs);
             return true;
         }
         if (cancelled && cancelled())

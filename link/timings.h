@@ -18,6 +18,11 @@ struct LinkTimings {
     int interFrameGapMs = 300;        // quiet that ends the drain after a failed exchange
     int drainMaxMs = 3000;            // the longest such drain
     int serialWriteMarginMs = 1000;   // a serial write beyond its time at the line rate
+    int openSettleMs = 100;           // a port or socket just opened settles before its first frame
+    int replyPauseMs = 4;             // before looking for a reply's first byte
+    int queuePollMs = 100;            // a waiting transaction looks at the queue again
+    int serialByteMs = 10;            // a serial read's wait grows by this for each byte it asks for
+    int modemByteGapMs = 400;         // a gap that ends a read on a modem line
 };
 
 extern LinkTimings linkTimings;

@@ -302,11 +302,15 @@ std::string AnalyserPeer::reply(int code, const Lines& f)
     }
 }
 
-void openTcpLinkTo(const AnalyserPeer& peer)
+void openTcpLinkTo(AnalyserPeer& peer)
 {
     CS().host = "127.0.0.1";
     CS().port = peer.port();
     openTcpLink();
+    // Taken by the analyser, not only waiting in its backlog: a port that
+    // closes from now on closes this connection too.
+    if (CS().active())
+        peer.link().waitForConnections(1, 2000);
 }
 
 void fillPlausibleImage(InstrumentVars& vars, int mainMode)

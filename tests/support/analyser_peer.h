@@ -128,8 +128,9 @@ private:
     std::atomic<int> lateMs_{0};  // the delay of the reply being given
 };
 
-// Makes the TCP link of the program lead to the peer and opens it.
-void openTcpLinkTo(const AnalyserPeer& peer);
+// Makes the TCP link of the program lead to the peer, opens it and waits until
+// the peer has taken the connection.
+void openTcpLinkTo(AnalyserPeer& peer);
 
 // A plausible three-line analyser image with a compatible firmware text.
 void fillPlausibleImage(InstrumentVars& vars, int mainMode = 3);

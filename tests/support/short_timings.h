@@ -13,15 +13,20 @@ public:
         // waiter behind one still gets the link.
         linkTimings.queueWaitMs = 1000;
         linkTimings.speedQueueWaitMs = 1000;
-        linkTimings.frameHeadMs = 200;
-        linkTimings.tcpCharMs = 200;
-        linkTimings.saveReplyMs = 150;
-        linkTimings.backgroundSaveReplyMs = 150;
-        linkTimings.speedProbeMs = 200;
+        linkTimings.frameHeadMs = 100;
+        linkTimings.tcpCharMs = 100;
+        linkTimings.saveReplyMs = 100;
+        linkTimings.backgroundSaveReplyMs = 100;
+        linkTimings.speedProbeMs = 100;
         linkTimings.tcpReopenMs = 1000;
         linkTimings.tcpRetryPauseMs = 50;
-        linkTimings.interFrameGapMs = 100;
+        linkTimings.interFrameGapMs = 60;
         linkTimings.drainMaxMs = 500;
+        linkTimings.openSettleMs = 0;
+        linkTimings.replyPauseMs = 1;
+        linkTimings.queuePollMs = 10;
+        linkTimings.serialByteMs = 2;
+        linkTimings.modemByteGapMs = 100;
     }
     ~ShortLinkTimings() { linkTimings = saved_; }
     ShortLinkTimings(const ShortLinkTimings&) = delete;

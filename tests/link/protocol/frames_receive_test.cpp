@@ -10,6 +10,7 @@
 #include "link/serial.h"
 #include "tests/support/fake_frames.h"
 #include "tests/support/ring_feed.h"
+#include "tests/support/short_timings.h"
 
 using fakeframes::Lines;
 
@@ -33,6 +34,7 @@ protected:
 
     static void feed(const std::string& bytes) { ASSERT_EQ(feedInput(bytes), bytes.size()); }
 
+    ShortLinkTimings timings_;
     std::unique_ptr<ScopedLocale> locale_;
 };
 
@@ -128,6 +130,8 @@ protected:
     }
     void TearDown() override { resetInputRing(); }
     static void feed(const std::string& bytes) { ASSERT_EQ(feedInput(bytes), bytes.size()); }
+
+    ShortLinkTimings timings_;
 };
 
 TEST_F(NamedFrameTest, GuardWithEmptySeventhLineKeepsMaxPeltPump)

@@ -16,6 +16,7 @@
 #include "link/serial.h"
 #include "tests/support/fake_frames.h"
 #include "tests/support/ring_feed.h"
+#include "tests/support/short_timings.h"
 
 using fakeframes::Lines;
 
@@ -37,6 +38,7 @@ protected:
 
     static void feed(const std::string& bytes) { ASSERT_EQ(feedInput(bytes), bytes.size()); }
 
+    ShortLinkTimings timings_;
     std::unique_ptr<ScopedLocale> locale_;
 };
 

@@ -11,6 +11,7 @@
 #include "link/serial.h"
 #include "tests/support/fake_frames.h"
 #include "tests/support/ring_feed.h"
+#include "tests/support/short_timings.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ protected:
         resetInputRing();
     }
 
+    ShortLinkTimings timings_;
     std::mt19937 random_{20240611};
 };
 

@@ -17,6 +17,7 @@
 #include "tests/support/fake_frames.h"
 #include "tests/support/pty.h"
 #include "tests/support/ring_feed.h"
+#include "tests/support/short_timings.h"
 
 using fakeframes::Lines;
 
@@ -56,6 +57,7 @@ public:
 
 private:
     static constexpr std::uint8_t kPort = 10;  // COM11
+    ShortLinkTimings timings_;  // before the port: its open settles for them
     Pty pty_;
     bool opened_ = false;
 };

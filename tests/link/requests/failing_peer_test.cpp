@@ -20,8 +20,9 @@ namespace {
 using Fault = AnalyserPeer::Fault;
 using Clock = std::chrono::steady_clock;
 
-// Shorter than a reopen's time: the program finds the analyser back.
-constexpr int VANISH_MS = 500;
+// A quiet gap wide enough that a reply half way into it lands inside it on a
+// busy machine.
+constexpr int LATE_GAP_MS = 160;
 
 SettingsVars otherSettings(const SettingsVars& from)
 {
@@ -34,7 +35,6 @@ SettingsVars otherSettings(const SettingsVars& from)
 struct FaultCase {
     const char* name;
     Fault fault;
-    int faultMs;
 };
 
 using CaseParam = std::tuple<LinkKind, int>;
@@ -94,9 +94,9 @@ INSTANTIATE_TEST_SUITE_P(Link, VanishedAnalyser, testing::Bool(),
                          });
 
 const FaultCase damagedStatuses[] = {
-    {"corrupt", Fault::Corrupt, 0},
-    {"cut", Fault::Cut, 0},
-    {"garbage", Fault::Garbage, 0},
+    {"corrupt", Fault::Corrupt},
+    {"cut", Fault::Cut},
+    {"garbage", Fault::Garbage},
 };
 
 class DamagedFirstStatus : public FaultCaseTest {};
@@ -106,7 +106,7 @@ TEST_P(DamagedFirstStatus, LeavesTheNextTransactionsStatusReadClean)
     // The save's status comes a little after the damaged first one.
     peer->setFault(CMD_GUARD, damagedStatuses[std::get<1>(GetParam())].fault);
     peer->setFault(CMD_SAVE, Fault::Delay);
-    peer->setFaultMs(100);
+    peer->setFaultMs(linkTimings.interFrameGapMs);
     const GuardVars guard = peer->state()->vars.guard;
     EXPECT_FALSE(putGuard(guard));
     peer->clearFaults();
@@ -127,14 +127,26 @@ INSTANTIATE_TEST_SUITE_P(Faults, DamagedFirstStatus,
 
 // A write whose first status meets the fault, then a read of another group.
 const FaultCase writeCases[] = {
-    {"corrupt", Fault::Corrupt, 0},
-    {"cut", Fault::Cut, 0},
-    {"drop", Fault::Drop, 0},
-    {"garbage", Fault::Garbage, 0},
-    {"delay", Fault::Delay, -1},  // later than the frame head's wait, within the drain's quiet gap
-    {"status", Fault::Status, 0},
-    {"vanish", Fault::Vanish, VANISH_MS},
+    {"corrupt", Fault::Corrupt},
+    {"cut", Fault::Cut},
+    {"drop", Fault::Drop},
+    {"garbage", Fault::Garbage},
+    {"delay", Fault::Delay},
+    {"status", Fault::Status},
+    {"vanish", Fault::Vanish},
 };
+
+int writeFaultMs(Fault fault, LinkKind kind)
+{
+    switch (fault) {
+    case Fault::Delay:  // later than the frame head's wait, within the drain's quiet gap
+        return headWaitMs(kind) + linkTimings.interFrameGapMs / 2;
+    case Fault::Vanish:  // back half way into the write's wait, long before a reopen gives up
+        return headWaitMs(kind) / 2;
+    default:
+        return 0;
+    }
+}
 
 class WriteUnderFault : public FaultCaseTest {};
 
@@ -144,8 +156,9 @@ TEST_P(WriteUnderFault, AppliesOnceOrNotAtAllAndTheReadAfterItSucceeds)
     const SettingsVars before = peer->state()->vars.settings;
     const SettingsVars wanted = otherSettings(before);
     peer->setFault(CMD_SETTINGS, c.fault, -5);
-    peer->setFaultMs(c.faultMs < 0 ? headWaitMs(std::get<0>(GetParam())) + linkTimings.interFrameGapMs / 2
-                                   : c.faultMs);
+    if (c.fault == Fault::Delay)
+        linkTimings.interFrameGapMs = LATE_GAP_MS;
+    peer->setFaultMs(writeFaultMs(c.fault, std::get<0>(GetParam())));
     peer->clearRecords();
 
     EXPECT_FALSE(putSettings(wanted));
@@ -157,11 +170,14 @@ TEST_P(WriteUnderFault, AppliesOnceOrNotAtAllAndTheReadAfterItSucceeds)
     EXPECT_TRUE(getGuard(mine.guard));
     EXPECT_TRUE(sameFields(mine.guard, peer->state()->vars.guard));
 
-    // Nothing of the write arrives late.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Nothing of the write arrives late: a further exchange reaches the
+    // analyser only after whatever the program had sent before it.
+    LaserStatus status{};
+    EXPECT_TRUE(getLaserStatus(status));
     const std::vector<int> codes = peer->codes();
-    ASSERT_FALSE(codes.empty());
-    EXPECT_EQ(codes.back(), CMD_GET_GUARD);
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes.back(), CMD_GET_LASERSTATUS);
+    EXPECT_EQ(codes[codes.size() - 2], CMD_GET_GUARD);
     int writes = 0;
     for (const int code : codes)
         writes += code == CMD_SETTINGS;

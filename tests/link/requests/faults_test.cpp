@@ -175,7 +175,7 @@ TEST_P(FaultTest, ReadAllVariablesMarksEachFailedGroup)
 TEST_P(FaultTest, TwoThreadsTakeTheLinkInTurn)
 {
     linkTimings.frameHeadMs = LinkTimings{}.frameHeadMs;  // the late replies are still waited for
-    peer->setReplyDelay(700);
+    peer->setReplyDelay(300);
     std::atomic<bool> readingsOk{false};
     std::thread reader([&] {
         ReadingsRecord r{};

@@ -12,7 +12,7 @@ std::string linkName(const testing::TestParamInfo<LinkKind>& info)
 
 int headWaitMs(LinkKind kind)
 {
-    return linkTimings.frameHeadMs + (kind == LinkKind::Serial ? 10 * 16 : 0);
+    return linkTimings.frameHeadMs + (kind == LinkKind::Serial ? linkTimings.serialByteMs * 16 : 0);
 }
 
 PeerLink::PeerLink()

@@ -17,8 +17,8 @@ enum class LinkKind { Tcp, Serial };
 std::string linkName(const testing::TestParamInfo<LinkKind>& info);
 
 // How long a frame head waits for its first byte on that link with the
-// current timings: a serial read also waits 10 ms for each of the 16 bytes it
-// asks for.
+// current timings: a serial read also waits for each of the 16 bytes it asks
+// for.
 int headWaitMs(LinkKind kind);
 
 // Opens the link to a fresh peer; closes both at the end. The link and the

@@ -228,7 +228,7 @@ protected:
 TEST_P(LateReply, IsDrainedWithTheTransactionItBelongsTo)
 {
     const LateReplyCase& c = lateReplies[std::get<1>(GetParam())];
-    linkTimings.interFrameGapMs = 300;
+    linkTimings.interFrameGapMs = 160;
     peer->setFault(c.code, Fault::Delay);
     peer->setFaultMs(headWaitMs(std::get<0>(GetParam())) + linkTimings.interFrameGapMs / 2);
     EXPECT_FALSE(c.first(*peer));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "link/timings.h"
 #include "platform/serial_port.h"
 
 struct PortScript {
@@ -68,9 +69,20 @@ inline void installScriptedOpener(PortScript& script)
 // Every test starts and ends with no link, empty buffers and the trace off.
 class LinkTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetLink(); }
-    void TearDown() override { resetLink(); }
+    void SetUp() override
+    {
+        resetLink();
+        linkTimings.openSettleMs = 0;  // no part of what these tests time
+    }
+    void TearDown() override
+    {
+        resetLink();
+        linkTimings.openSettleMs = savedSettleMs_;
+    }
     static void resetLink();
+
+private:
+    const int savedSettleMs_ = linkTimings.openSettleMs;
 };
 
 // Runs the test in a temporary current folder (where the trace file goes).

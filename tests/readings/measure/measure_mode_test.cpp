@@ -188,7 +188,8 @@ TEST_F(MeasureMode, UserModeCloseRestoresTheModeTheAnalyserReportedAtShow)
 
 TEST_F(MeasureMode, ARequestThatNeverRanIsAFailureNotAnOlderStatus)
 {
-    const ShortLinkTimings shortTimings;
+    ShortLinkTimings shortTimings;
+    linkTimings.queueWaitMs = 200;  // nothing runs ahead that the request should outwait
     showWindow(0);
     TfrmInstReadText& w = *frmInstReadText;
     codecState.lastACKstatus = 0;  // left by an earlier exchange that went well
@@ -217,7 +218,8 @@ public:
 
 TEST_F(MeasureMode, ARequestThatNeverRanIsNotJudgedOnAnotherExchangesStatus)
 {
-    const ShortLinkTimings shortTimings;
+    ShortLinkTimings shortTimings;
+    linkTimings.queueWaitMs = 200;  // nothing runs ahead that the request should outwait
     showWindow(0);
     TfrmInstReadText& w = *frmInstReadText;
     {

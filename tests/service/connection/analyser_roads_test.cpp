@@ -357,7 +357,7 @@ TEST_F(LanRoad, AReopenAgainstAClosedPortShowsOneSocketBox)
     CS().host = "127.0.0.1";
     CS().port = closedPort;
     linkState.linkMode = 2;
-    EXPECT_THROW(tcpOpen(3), platform::SocketError);
+    EXPECT_THROW(tcpOpen(1), platform::SocketError);  // some twenty attempts
     pump();
     const auto boxes = sink.boxes();
     ASSERT_EQ(boxes.size(), 2u);

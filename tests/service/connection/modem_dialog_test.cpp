@@ -386,7 +386,7 @@ TEST_F(ModemRoad, CancelWhileDiallingClosesThePortAtOnceAndTheCallReportsTermina
 
 TEST_F(ModemRoad, EnterInTheNumberWhileTheCallWaitsLeavesTheLinkToTheCall)
 {
-    modem->setDialDelayMs(1000);
+    modem->setDialDelayMs(400);  // well inside the call's own wait
     openDialog();
     frmModemCon->EditPhoneNo->setText(QStringLiteral("555"));
     frmModemCon->ButtonDial->click();

@@ -37,7 +37,7 @@ protected:
     }
 
     // The analyser read as the connection roads read it.
-    static void connectTo(const AnalyserPeer& analyser)
+    static void connectTo(AnalyserPeer& analyser)
     {
         closeLink();
         openTcpLinkTo(analyser);

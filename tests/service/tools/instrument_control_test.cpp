@@ -204,9 +204,9 @@ TEST_F(InstrumentControl, TurningTheLaserOnNeedsAReadableStatusInMeasuringMode)
 
 TEST_F(InstrumentControl, TheLaserWaitsForItsSlowAnswerOnTcpWhereAPlainCommandGivesUp)
 {
-    ShortLinkTimings quick;  // a plain command's answer must begin within 200 ms
+    ShortLinkTimings quick;  // a plain command's answer must begin within 100 ms
     TfrmInstrumentControl& f = open();
-    peer->setFaultMs(800);
+    peer->setFaultMs(400);
     const struct {
         QPushButton* button;
         int code;

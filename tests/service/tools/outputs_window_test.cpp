@@ -208,7 +208,7 @@ TEST_F(OutputsWindow, TheTickNeverWaitsForASlowReadAndStartsNoSecondOne)
     TfrmADControl& f = open();
     tick(f);
     peer->state()->inputs.floatData[1] = 7.0f;
-    peer->setFaultMs(1500);
+    peer->setFaultMs(600);
     peer->setFault(CMD_GET_IO, AnalyserPeer::Fault::Delay);
     clearSent();
     f.Timer1Timer();
@@ -269,7 +269,7 @@ TEST_F(OutputsWindow, ClosingStopsTheTimerLeavesARunningReadToEndAndGivesManualC
         SCOPED_TRACE(road.name);
         frmInstrumentControl->setEnabled(false);
         TfrmADControl& f = open();
-        peer->setFaultMs(1500);
+        peer->setFaultMs(600);
         peer->setFault(CMD_GET_IO, AnalyserPeer::Fault::Delay);
         f.Timer1Timer();
         road.close(f);
@@ -286,7 +286,7 @@ TEST_F(OutputsWindow, ClosingStopsTheTimerLeavesARunningReadToEndAndGivesManualC
 TEST_F(OutputsWindow, TheProgramsExitWaitsForARunningReadBeforeTheLinkCloses)
 {
     TfrmADControl& f = open();
-    peer->setFaultMs(1500);
+    peer->setFaultMs(600);
     peer->setFault(CMD_GET_IO, AnalyserPeer::Fault::Delay);
     f.Timer1Timer();
     ASSERT_TRUE(f.ReaderRunning());
