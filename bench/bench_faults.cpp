@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "data/instrument_vars.h"
 #include "bench/bench_app.h"
+#include "data/instrument_vars.h"
 #include "link/requests.h"
 #include "link/serial.h"
 #include "platform/clock.h"

@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "data/instrument_vars.h"
 #include "bench/bench_app.h"
+#include "data/instrument_vars.h"
 #include "link/requests.h"
 #include "link/serial.h"
 #include "platform/clock.h"

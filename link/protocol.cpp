@@ -335,7 +335,6 @@ const FrameCodec receiveCodec = {
     getInt,        getUnsigned, getHex,  getFloat, getString,   getUnsigned,
 };
 
-
 // ---------------------------------------------------------------------------
 // Requests and status frames
 

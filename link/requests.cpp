@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/checked_file.h"
 #include "data/demo.h"
 #include "data/firmware.h"
 #include "link/com_queue.h"
@@ -11,6 +12,7 @@
 #include "link/serial.h"
 #include "link/timings.h"
 #include "platform/clock.h"
+#include "platform/tcp_socket.h"
 
 const int comRates[COM_RATE_COUNT] = {9600, 57600, 19200, 38400, 28800, 48000, 115200};
 
@@ -424,34 +426,35 @@ bool readSyslogBlock(std::FILE* file, int& count)
     return false;
 }
 
-int saveSyslog(const char* path, bool* complete)
+SyslogSave saveSyslog(const std::string& path)
 {
-    if (complete)
-        *complete = false;
-    std::FILE* file = std::fopen(path, "a");
-    if (!file)
-        return -2;
-    int total = 0;
-    bool first = true;
-    bool firstFailed = false;
-    for (;;) {
+    filetext::AppendFile file(path);
+    if (!file.isOpen())
+        return {SyslogSave::End::NotOpened, 0};
+    SyslogSave save;
+    int taken = 0;  // every line the analyser handed over, a failed block's too
+    for (bool first = true;; first = false) {
         int count = 0;
-        const bool ok = readSyslogBlock(file, count);
+        bool ok = false;
+        try {
+            ok = readSyslogBlock(file.get(), count);
+        } catch (const platform::SocketError&) {
+            // The link has said so already; what came stays in the file.
+            ok = false;
+        }
+        taken += count;
         if (!ok) {
-            firstFailed = first;
+            save.end = first ? SyslogSave::End::FirstFailed : SyslogSave::End::LaterFailed;
             break;
         }
-        total += count;
-        first = false;
-        if (count <= 10) {
-            if (complete)
-                *complete = true;
+        save.lines += count;
+        // A block of 10 lines or fewer is the analyser's last.
+        if (count <= 10)
             break;
-        }
     }
-    std::fflush(file);
-    std::fclose(file);
-    return firstFailed ? -1 : total;
+    if (!file.close())
+        return {SyslogSave::End::NotWritten, taken};
+    return save;
 }
 
 int readAllVariables(InstrumentVars& vars)

@@ -90,9 +90,24 @@ bool getBackground(float backgr[SPECTRUM_POINTS]);
 bool putBackground(const float backgr[SPECTRUM_POINTS]);
 bool rewindSyslog(int lines);
 bool readSyslogBlock(std::FILE* file, int& count);
-// Lines of the blocks that came (-1 when the first failed, -2 when the file
-// did not open); `complete`, when given, tells whether the log came to its end.
-int saveSyslog(const char* path, bool* complete = nullptr);
+// What a save of the system log came to.
+struct SyslogSave {
+    enum class End {
+        Complete,     // the analyser had nothing more to give
+        NotOpened,    // the file did not open: nothing was asked
+        FirstFailed,  // the first block did not come
+        LaterFailed,  // a later block did not come (a lost link)
+        NotWritten,   // the file did not take what came (a full disk)
+    };
+    End end = End::Complete;
+    // The lines of the blocks that came whole; NotWritten: every line that the
+    // analyser handed over, none of which it gives again unless rewound.
+    int lines = 0;
+};
+// Appends the analyser's new system-log lines to the file, block by block,
+// checked to its close and closed on every way out (a lost link included,
+// with what came written).
+SyslogSave saveSyslog(const std::string& path);
 bool collectAdStatistics(int samples);
 bool getInputsOutputs(InputsOutputs& io);
 bool putInputsOutputs(const InputsOutputs& io);

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <optional>
 
+#include "data/readings_file.h"
 #include "kit/form_layout.h"
 #include "kit/forms.h"
 #include "link/requests.h"
-#include "data/readings_file.h"
 #include "readings/kx6InstReadGraph.h"
 #include "readings/kx6MinMaxDlg.h"
 

@@ -18,9 +18,9 @@
 #include "link/serial.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
+#include "service/connection/kx6ModemConnect_rules.h"
 #include "service/connection/kx6Password.h"
 #include "service/connection/kx6mainf.h"
-#include "service/connection/kx6ModemConnect_rules.h"
 
 ModemTimings modemTimings;
 TfrmModemCon* frmModemCon = nullptr;

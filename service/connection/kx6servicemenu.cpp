@@ -16,16 +16,16 @@
 #include "link/protocol.h"
 #include "link/requests.h"
 #include "link/serial.h"
-#include "service/tools/kx6About.h"
-#include "service/tools/kx6CalibrateInstrument.h"
-#include "service/tools/kx6FileDownUp.h"
+#include "service/connection/kx6mainf.h"
 #include "service/editors/kx6GuardVar.h"
 #include "service/editors/kx6InfoVar.h"
-#include "service/tools/kx6InstrumentControl.h"
 #include "service/editors/kx6LineParams.h"
 #include "service/editors/kx6MeasureConf.h"
 #include "service/editors/kx6SettingsVar.h"
-#include "service/connection/kx6mainf.h"
+#include "service/tools/kx6About.h"
+#include "service/tools/kx6CalibrateInstrument.h"
+#include "service/tools/kx6FileDownUp.h"
+#include "service/tools/kx6InstrumentControl.h"
 
 TfrmServiceMenu* frmServiceMenu = nullptr;
 

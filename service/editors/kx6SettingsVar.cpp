@@ -24,9 +24,9 @@
 #include "link/requests.h"
 #include "platform/message_sink.h"
 #include "readings/kx6ReadThread.h"
-#include "service/tools/kx6CalibrateInstrument.h"
 #include "service/editors/kx6LineParams.h"
 #include "service/editors/kx6SettingsVar_rules.h"
+#include "service/tools/kx6CalibrateInstrument.h"
 
 TfrmSettingsVar* frmSettingsVar = nullptr;
 

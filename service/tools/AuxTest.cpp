@@ -20,9 +20,8 @@
 #include "data/messages.h"
 #include "kit/form_layout.h"
 #include "link/requests.h"
-#include "service/tools/kx6ADControl.h"
 #include "service/connection/kx6mainf.h"
-#include "service/tools/syslog_save.h"
+#include "service/tools/kx6ADControl.h"
 
 TfrmAuxTest* frmAuxTest = nullptr;
 
@@ -191,7 +190,7 @@ void TfrmAuxTest::RunTest()
     if (log.open()) {
         const std::string path = QFile::encodeName(log.fileName()).toStdString();
         // A log cut off part way may end before the run just made.
-        const SyslogSave save = saveSyslogFile(path);
+        const SyslogSave save = saveSyslog(path);
         const bool saved = save.end == SyslogSave::End::Complete && save.lines > 0;
         result = EvaluateLog(path, Memo1, saved);
     }

@@ -13,8 +13,8 @@
 #include "data/instrument_vars.h"
 #include "data/messages.h"
 #include "kit/form_layout.h"
-#include "service/tools/kx6About_rules.h"
 #include "service/connection/kx6mainf.h"
+#include "service/tools/kx6About_rules.h"
 
 TfrmAbout* frmAbout = nullptr;
 

@@ -25,9 +25,9 @@
 #include "link/protocol.h"
 #include "link/requests.h"
 #include "readings/kx6ReadThread.h"
-#include "service/tools/kx6CalibrateInstrument_rules.h"
 #include "service/editors/var_editor.h"
 #include "service/editors/var_editor_rules.h"
+#include "service/tools/kx6CalibrateInstrument_rules.h"
 
 TfrmCalibrateInstrument* frmCalibrateInstrument = nullptr;
 

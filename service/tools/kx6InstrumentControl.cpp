@@ -10,11 +10,10 @@
 #include "kit/form_layout.h"
 #include "kit/forms.h"
 #include "link/requests.h"
+#include "service/connection/kx6mainf.h"
+#include "service/editors/var_editor.h"
 #include "service/tools/kx6ADControl.h"
 #include "service/tools/kx6CalibrateInstrument.h"
-#include "service/connection/kx6mainf.h"
-#include "service/tools/syslog_save.h"
-#include "service/editors/var_editor.h"
 
 TfrmInstrumentControl* frmInstrumentControl = nullptr;
 
@@ -186,7 +185,7 @@ void TfrmInstrumentControl::ButtonSaveSyslogClick()
     std::string path;
     if (!fileDialogSink().saveFile(SaveDialogSysLog, path))
         return;
-    const SyslogReport report = syslogSaveReport(saveSyslogFile(path));
+    const SyslogReport report = syslogSaveReport(saveSyslog(path));
     if (report.alert)
         selCon().Alert("%s", report.text.c_str());
     else

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/instrument_vars.h"
+#include "link/requests.h"
 
 // Not read back from the analyser: only this window's successful commands
 // change it.
@@ -38,20 +39,6 @@ SwitchEnabling switchEnabling(int accessMode, byte serviceFlags, const char* pro
 constexpr const char* COMMAND_FAILED = "Could not execute command.\nTransmission failed.";
 
 // How a save of the system log ended.
-struct SyslogSave {
-    enum class End {
-        Complete,     // the analyser had nothing more to give
-        NotOpened,    // the file did not open: nothing was asked
-        FirstFailed,  // the first block did not come
-        LaterFailed,  // a later block did not come (a lost link)
-        NotWritten,   // the file did not take what came (a full disk)
-    };
-    End end = End::Complete;
-    // The lines of the blocks that came whole; NotWritten: every line that the
-    // analyser handed over, none of which it gives again unless rewound.
-    int lines = 0;
-};
-
 // The box after a save of the system log.
 struct SyslogReport {
     bool alert = true;  // else a Notify

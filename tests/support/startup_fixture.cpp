@@ -7,8 +7,8 @@
 
 #include "data/instrument_vars.h"
 #include "data/messages.h"
-#include "link/requests.h"
 #include "link/protocol.h"
+#include "link/requests.h"
 #include "link/serial.h"
 #include "service/app_forms.h"
 #include "service/connection/kx6mainf.h"

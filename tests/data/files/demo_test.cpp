@@ -7,8 +7,8 @@
 #include "data/demo.h"
 #include "data/readings_file.h"
 #include "data/settings_file.h"
-#include "tests/support/file_support.h"
 #include "link/requests.h"
+#include "tests/support/file_support.h"
 
 using namespace filetest;
 

@@ -281,7 +281,7 @@ TEST_P(RequestTest, SystemLogIsSavedBlockByBlock)
     peer->state()->syslog = syslog;
     peer->state()->syslogBlockLines = 12;
     // Blocks of 12, 12 and 1 line: the last one, of 10 lines or fewer, ends the save.
-    EXPECT_EQ(saveSyslog(path.c_str()), 25);
+    EXPECT_EQ(saveSyslog(path).lines, 25);
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -299,14 +299,14 @@ TEST_P(RequestTest, SystemLogIsSavedBlockByBlock)
         state->syslogPlainEnd = true;
     }
     peer->setFault(CMD_GET_SYSLOG, Fault::Corrupt, 0, 1);
-    EXPECT_EQ(saveSyslog(path.c_str()), 12);
+    EXPECT_EQ(saveSyslog(path).lines, 12);
     peer->state()->syslogPlainEnd = false;
     EXPECT_EQ(peer->codes(), (std::vector<int>{62, 62}));
 
     peer->clearFaults();
     peer->setFault(CMD_GET_SYSLOG, Fault::Status, -7);
-    EXPECT_EQ(saveSyslog(path.c_str()), -1);
-    EXPECT_EQ(saveSyslog("/nonexistent-folder/syslog.txt"), -2);
+    EXPECT_EQ(saveSyslog(path).end, SyslogSave::End::FirstFailed);
+    EXPECT_EQ(saveSyslog("/nonexistent-folder/syslog.txt").end, SyslogSave::End::NotOpened);
     std::remove(path.c_str());
 }
 

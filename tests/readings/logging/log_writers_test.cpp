@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "data/instrument_vars.h"
-#include "tests/support/file_support.h"
 #include "platform/registry.h"
 #include "readings/log_writers.h"
+#include "tests/support/file_support.h"
 #include "tests/support/log_clock.h"
 #include "tests/support/recording_sink.h"
 

@@ -23,16 +23,16 @@
 #include "readings/kx6InstReadSecHarm.h"
 #include "readings/kx6LogReadings.h"
 #include "readings/kx6ReadThread.h"
+#include "service/connection/kx6mainf.h"
+#include "service/connection/kx6servicemenu.h"
+#include "service/editors/kx6LineParams.h"
+#include "service/editors/kx6MeasureConf.h"
+#include "service/editors/kx6TCPConfig.h"
 #include "service/tools/kx6About.h"
 #include "service/tools/kx6CalibrateInstrument.h"
 #include "service/tools/kx6ErrorLog.h"
 #include "service/tools/kx6FileDownUp.h"
 #include "service/tools/kx6InstrumentControl.h"
-#include "service/editors/kx6LineParams.h"
-#include "service/editors/kx6MeasureConf.h"
-#include "service/editors/kx6TCPConfig.h"
-#include "service/connection/kx6mainf.h"
-#include "service/connection/kx6servicemenu.h"
 
 namespace {
 

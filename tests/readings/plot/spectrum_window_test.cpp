@@ -13,9 +13,9 @@
 #include "data/readings_file.h"
 #include "readings/kx6InstReadSecHarm.h"
 #include "readings/kx6InstReadText.h"
-#include "service/editors/kx6SettingsVar.h"
 #include "service/connection/kx6mainf.h"
 #include "service/connection/kx6servicemenu.h"
+#include "service/editors/kx6SettingsVar.h"
 
 namespace {
 

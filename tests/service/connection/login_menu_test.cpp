@@ -17,13 +17,13 @@
 #include "link/requests.h"
 #include "link/serial.h"
 #include "readings/kx6InstReadText.h"
+#include "service/connection/kx6Password.h"
+#include "service/connection/kx6mainf.h"
+#include "service/connection/kx6servicemenu.h"
 #include "service/editors/kx6GuardVar.h"
 #include "service/editors/kx6InfoVar.h"
 #include "service/editors/kx6LineParams.h"
-#include "service/connection/kx6Password.h"
 #include "service/editors/kx6SettingsVar.h"
-#include "service/connection/kx6mainf.h"
-#include "service/connection/kx6servicemenu.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The configuration editor against the fake analyser: fill, upload with the
 // clock, the refusals, the method rules, the unit lists and the ways the
 // measurement window opens it.
-#include "tests/support/editor_fixture.h"
 #include "config_sample.h"
+#include "tests/support/editor_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,9 +24,9 @@
 #include "link/requests.h"
 #include "platform/registry.h"
 #include "readings/kx6InstReadText.h"
-#include "service/editors/kx6MeasureConf.h"
 #include "service/connection/kx6mainf.h"
 #include "service/connection/kx6servicemenu.h"
+#include "service/editors/kx6MeasureConf.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "config_sample.h"
 #include "data/enums.h"
 #include "data/instrument_vars.h"
-#include "config_sample.h"
 #include "service/editors/kx6MeasureConf_rules.h"
 #include "service/editors/var_editor_rules.h"
 #include "tests/support/fake_frames.h"

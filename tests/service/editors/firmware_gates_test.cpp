@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "data/instrument_vars.h"
+#include "service/connection/kx6servicemenu.h"
 #include "service/editors/kx6InfoVar.h"
 #include "service/editors/kx6SettingsVar.h"
-#include "service/connection/kx6servicemenu.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The gas-line editor against the fake analyser: fill, upload of exactly the
 // line, every check, the unit choice, the concentration units and format,
 // the harmonic-saturation bits, the caption and the close question.
-#include "tests/support/editor_fixture.h"
 #include "gasline_sample.h"
+#include "tests/support/editor_fixture.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -27,10 +27,10 @@
 #include "data/instrument_vars.h"
 #include "link/requests.h"
 #include "readings/kx6InstReadText.h"
-#include "service/editors/kx6LineParams_rules.h"
-#include "service/editors/kx6LineParams.h"
 #include "service/connection/kx6mainf.h"
 #include "service/connection/kx6servicemenu.h"
+#include "service/editors/kx6LineParams.h"
+#include "service/editors/kx6LineParams_rules.h"
 #include "tests/support/clipped_texts.h"
 #include "tests/support/font_scale.h"
 

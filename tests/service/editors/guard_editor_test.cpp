@@ -13,8 +13,8 @@
 
 #include "data/instrument_vars.h"
 #include "link/requests.h"
-#include "service/editors/kx6GuardVar.h"
 #include "service/connection/kx6servicemenu.h"
+#include "service/editors/kx6GuardVar.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "kit/forms.h"
 #include "link/requests.h"
 #include "readings/kx6InstReadSecHarm.h"
-#include "service/editors/kx6InfoVar.h"
-#include "service/editors/kx6SettingsVar.h"
 #include "service/connection/kx6mainf.h"
 #include "service/connection/kx6servicemenu.h"
+#include "service/editors/kx6InfoVar.h"
+#include "service/editors/kx6SettingsVar.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include "data/instrument_vars.h"
 #include "kit/form_layout.h"
+#include "service/connection/kx6mainf.h"
+#include "service/connection/kx6servicemenu.h"
 #include "service/editors/kx6InfoVar.h"
 #include "service/editors/kx6MeasureConf.h"
 #include "service/editors/kx6SettingsVar.h"
-#include "service/connection/kx6mainf.h"
-#include "service/connection/kx6servicemenu.h"
 #include "tests/support/clipped_texts.h"
 #include "tests/support/font_scale.h"
 

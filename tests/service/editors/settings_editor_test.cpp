@@ -32,11 +32,11 @@
 #include "platform/tcp_socket.h"
 #include "readings/kx6InstReadText.h"
 #include "readings/kx6ReadThread.h"
-#include "service/tools/kx6CalibrateInstrument.h"
-#include "service/editors/kx6LineParams.h"
-#include "service/editors/kx6SettingsVar.h"
 #include "service/connection/kx6mainf.h"
 #include "service/connection/kx6servicemenu.h"
+#include "service/editors/kx6LineParams.h"
+#include "service/editors/kx6SettingsVar.h"
+#include "service/tools/kx6CalibrateInstrument.h"
 #include "tests/support/short_timings.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "link/requests.h"
 #include "link/serial.h"
 #include "platform/tcp_socket.h"
-#include "service/tools/kx6About.h"
 #include "service/connection/kx6mainf.h"
 #include "service/connection/kx6servicemenu.h"
+#include "service/tools/kx6About.h"
 #include "tests/support/clipped_texts.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // analyser's refusals and the failures of the steps after an accepted
 // calibration, the choice check, the table following live readings, and the
 // gas-line editor that must be closed before a calibration is sent.
-#include "tests/support/editor_fixture.h"
 #include "calibration_sample.h"
+#include "tests/support/editor_fixture.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -29,11 +29,11 @@
 #include "link/requests.h"
 #include "platform/registry.h"
 #include "readings/kx6ReadThread.h"
-#include "service/tools/kx6CalibrateInstrument.h"
+#include "service/connection/kx6mainf.h"
 #include "service/editors/kx6LineParams.h"
 #include "service/editors/kx6MeasureConf.h"
 #include "service/editors/kx6TCPConfig.h"
-#include "service/connection/kx6mainf.h"
+#include "service/tools/kx6CalibrateInstrument.h"
 #include "tests/support/short_timings.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "data/instrument_vars.h"
 #include "data/messages.h"
 #include "link/requests.h"
-#include "service/tools/kx6ErrorLog.h"
 #include "service/connection/kx6mainf.h"
+#include "service/tools/kx6ErrorLog.h"
 #include "tests/support/short_timings.h"
 
 namespace {

@@ -21,14 +21,14 @@
 #include "kit/forms.h"
 #include "link/requests.h"
 #include "readings/kx6ReadThread.h"
-#include "service/tools/kx6CalibrateInstrument.h"
-#include "service/tools/kx6FileDownUp.h"
+#include "service/connection/kx6mainf.h"
 #include "service/editors/kx6GuardVar.h"
 #include "service/editors/kx6InfoVar.h"
 #include "service/editors/kx6LineParams.h"
 #include "service/editors/kx6MeasureConf.h"
 #include "service/editors/kx6SettingsVar.h"
-#include "service/connection/kx6mainf.h"
+#include "service/tools/kx6CalibrateInstrument.h"
+#include "service/tools/kx6FileDownUp.h"
 #include "tests/support/short_timings.h"
 
 namespace {

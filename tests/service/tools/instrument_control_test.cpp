@@ -1,8 +1,8 @@
 // The manual control window against the fake analyser: the switches' enabling
 // and captions, each command's frames and reports, the laser's own long wait,
 // the way into the outputs window, and the system log's save and rewind.
-#include "tests/support/editor_fixture.h"
 #include "instrument_control_cases.h"
+#include "tests/support/editor_fixture.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -18,10 +18,10 @@
 #include "data/messages.h"
 #include "kit/forms.h"
 #include "link/requests.h"
+#include "service/connection/kx6mainf.h"
 #include "service/tools/kx6ADControl.h"
 #include "service/tools/kx6CalibrateInstrument.h"
 #include "service/tools/kx6InstrumentControl.h"
-#include "service/connection/kx6mainf.h"
 #include "tests/support/short_timings.h"
 
 namespace {

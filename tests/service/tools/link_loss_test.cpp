@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "link/requests.h"
-#include "service/tools/kx6FileDownUp.h"
 #include "service/connection/kx6mainf.h"
+#include "service/tools/kx6FileDownUp.h"
 #include "tests/support/short_timings.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/support/editor_fixture.h"
 #include "kit/forms.h"
 #include "link/requests.h"
 #include "readings/kx6ReadThread.h"
-#include "service/tools/kx6ADControl.h"
 #include "service/connection/kx6mainf.h"
+#include "service/tools/kx6ADControl.h"
+#include "tests/support/editor_fixture.h"
 
 class OutputsTest : public EditorTest {
 protected:
