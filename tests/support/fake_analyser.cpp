@@ -325,7 +325,7 @@ void FakeAnalyser::run()
         if (listenFd_ >= 0)
             fds[count++] = {listenFd_, POLLIN, 0};
         const int dataFd = ptyMaster_ >= 0 ? ptyMaster_ : clientFd_.load();
-        const int dataAt = dataFd >= 0 ? count : -1;
+        int dataAt = dataFd >= 0 ? count : -1;
         if (dataFd >= 0)
             fds[count++] = {dataFd, POLLIN, 0};
         const int pollMs = listenFd_ < 0 && ptyMaster_ < 0 ? 10 : 200;  // come back on time
@@ -348,6 +348,9 @@ void FakeAnalyser::run()
                     std::lock_guard<std::mutex> lock(writeMutex_);
                     ::close(old);
                 }
+                // Its number may already name another file of the process.
+                if (old == dataFd)
+                    dataAt = -1;
                 pendingLine_.clear();
                 inFrame_ = false;
                 {
