@@ -36,22 +36,56 @@ void writeAll(int fd, const char* data, std::size_t size)
 
 }  // namespace
 
-void FakeAnalyser::openListener(int port)
+namespace {
+
+// Bound to the loopback port, not yet listening. Every socket on the port
+// shares it, so that a vanished analyser can keep its port while it refuses.
+int boundSocket(int port)
 {
-    listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0)
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
         throw std::runtime_error("socket failed");
     int yes = 1;
-    setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listenFd_, 4) != 0)
-        throw std::runtime_error("bind or listen failed");
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        throw std::runtime_error("bind failed");
+    }
+    return fd;
+}
+
+}  // namespace
+
+void FakeAnalyser::openListener(int port)
+{
+    const int fd = boundSocket(port);
+    if (listen(fd, 4) != 0) {
+        ::close(fd);
+        throw std::runtime_error("listen failed");
+    }
+    sockaddr_in address{};
     socklen_t size = sizeof address;
-    getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &size);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    listenFd_ = fd;
     port_ = ntohs(address.sin_port);
+}
+
+// While away the port stays bound, so that no other listener of the machine
+// (nor a connect's own end) can take it: connections are refused, as from an
+// analyser that is switched off.
+void FakeAnalyser::stopListening()
+{
+    if (listenFd_ < 0)
+        return;
+    if (holdFd_ < 0)
+        holdFd_ = boundSocket(port_);
+    ::close(listenFd_);
+    listenFd_ = -1;
 }
 
 FakeAnalyser::FakeAnalyser()
@@ -92,6 +126,8 @@ FakeAnalyser::~FakeAnalyser()
         ::close(client);
     if (listenFd_ >= 0)
         ::close(listenFd_);
+    if (holdFd_ >= 0)
+        ::close(holdFd_);
     ::close(wakeRead_);
     ::close(wakeWrite_);
 }
@@ -191,9 +227,16 @@ void FakeAnalyser::vanishFor(int ms)
     const auto back = Clock::now() + std::chrono::milliseconds(ms);
     backAtNs_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(back.time_since_epoch()).count());
     if (ptyMaster_ < 0) {
-        resetRequested_.store(true);
+        // In this order: the serving thread that sees the reset sees the vanish too.
         vanishRequested_.store(true);
+        resetRequested_.store(true);
     }
+    wake();
+}
+
+void FakeAnalyser::comeBack()
+{
+    backAtNs_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
     wake();
 }
 
@@ -208,20 +251,20 @@ std::chrono::steady_clock::time_point FakeAnalyser::backAt() const
     return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(backAtNs_.load())));
 }
 
-// On the serving thread, after a reset: the port closes, and opens again once
-// the time away is over.
+// On the serving thread: the port that stopped listening with a vanish
+// listens again once the time away is over.
 void FakeAnalyser::handleVanish()
 {
-    if (vanishRequested_.exchange(false) && listenFd_ >= 0) {
-        ::close(listenFd_);
-        listenFd_ = -1;
+    if (listenFd_ >= 0 || port_ == 0 || vanished())
+        return;
+    try {
+        openListener(port_);
+    } catch (const std::runtime_error&) {
+        return;  // the next round tries again
     }
-    if (listenFd_ < 0 && port_ != 0 && !vanished()) {
-        try {
-            openListener(port_);
-        } catch (const std::runtime_error&) {
-            listenFd_ = -1;  // the port is not free yet: the next round tries again
-        }
+    if (holdFd_ >= 0) {
+        ::close(holdFd_);
+        holdFd_ = -1;
     }
 }
 
@@ -308,6 +351,9 @@ void FakeAnalyser::run()
 {
     while (!stop_.load()) {
         if (resetRequested_.load()) {
+            // Gone before the reset: a reconnect the reset sets off finds no listener.
+            if (vanishRequested_.exchange(false))
+                stopListening();
             const int client = clientFd_.exchange(-1);
             if (client >= 0) {
                 linger hard{1, 0};  // close with a reset, not a polite end

@@ -64,6 +64,8 @@ public:
     // reset and its port refuses until it listens again on the same port; on
     // a pty what it is sent meanwhile is lost. Callable from a responder.
     void vanishFor(int ms);
+    // Ends a vanish now: the port listens again, no connection is touched.
+    void comeBack();
     bool vanished() const;
     // When the last vanishFor ends: the port listens again within a poll (10 ms).
     std::chrono::steady_clock::time_point backAt() const;
@@ -74,9 +76,11 @@ private:
     void writePaced(std::string_view bytes);
     void wake();
     void openListener(int port);
+    void stopListening();
     void handleVanish();
 
     int listenFd_ = -1;
+    int holdFd_ = -1;  // keeps the port while the analyser is away
     int port_ = 0;
     int ptyMaster_ = -1;
     std::atomic<int> clientFd_{-1};

@@ -81,7 +81,7 @@ TEST_P(VanishedAnalyser, SeesOnlyTheNewTransactionsFramesWhenItIsBack)
     EXPECT_FALSE(wrote);
     EXPECT_EQ(linkState.outputBuffer.length, 0);
 
-    peer->link().vanishFor(0);
+    peer->link().comeBack();
     ReadingsRecord readings{};
     EXPECT_TRUE(getReadings(readings));
     EXPECT_EQ(peer->codes(), std::vector<int>{CMD_GET_READINGS});

@@ -379,7 +379,7 @@ TEST_F(FileTransfer, ALinkLostMidUploadEndsWithTheUploadsVerdictNamingWhatWent)
     EXPECT_TRUE(sink.boxes().back().icon == platform::BoxIcon::Warning);
     EXPECT_TRUE(liveReadingsKept());
     peer->clearFaults();
-    peer->link().vanishFor(0);
+    peer->link().comeBack();
 }
 
 TEST_F(FileTransfer, ReadingsDownloadWritesTheAnalysersSpectrum)

@@ -366,7 +366,7 @@ TEST_F(InstrumentControl, ALinkLostDuringTheSyslogSaveLeavesAClosedFileWithWhatC
         EXPECT_NE(std::filesystem::read_symlink(fd.path(), error), saved);
     }
     peer->clearFaults();
-    peer->link().vanishFor(0);
+    peer->link().comeBack();
 }
 
 TEST_F(InstrumentControl, TheReadingsTimerPausesForTheSaveAndComesBackAsItWas)

@@ -70,7 +70,7 @@ TEST_F(LinkLoss, ShowsTheFirstSocketErrorAndTheFailureOfTheDownloadThatMetIt)
 
     // Back: the download goes through, and a new loss shows its error again.
     peer->clearFaults();
-    peer->link().vanishFor(0);
+    peer->link().comeBack();
     EXPECT_EQ(download(), std::vector<std::string>{"Settings saved to file"});
     peer->setFault(CMD_GET_GUARD, Fault::Vanish);
     const std::vector<std::string> again = download();
