@@ -61,15 +61,25 @@ void Pty::writeMaster(std::string_view bytes) const
 
 std::string Pty::readMaster(int timeoutMs, int idleMs) const
 {
+    return read(timeoutMs, idleMs, [](const std::string&) { return false; });
+}
+
+std::string Pty::readMasterUntil(int timeoutMs, const std::function<bool(const std::string&)>& done) const
+{
+    return read(timeoutMs, -1, done);
+}
+
+std::string Pty::read(int timeoutMs, int idleMs, const std::function<bool(const std::string&)>& done) const
+{
     using clock = std::chrono::steady_clock;
     const auto deadline = clock::now() + std::chrono::milliseconds(timeoutMs);
     std::string got;
-    for (;;) {
+    while (!done(got)) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
         if (left <= 0)
             break;
         pollfd p{master_, POLLIN, 0};
-        const int wait = got.empty() ? static_cast<int>(left) : std::min<int>(idleMs, static_cast<int>(left));
+        const int wait = got.empty() || idleMs < 0 ? static_cast<int>(left) : std::min<int>(idleMs, static_cast<int>(left));
         if (poll(&p, 1, wait) <= 0)
             break;
         char buf[512];

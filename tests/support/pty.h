@@ -2,6 +2,7 @@
 // serial port "COMn", the test (or the fake analyser) talks on the master.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,12 @@ public:
     // What the program sent: reads the master until timeoutMs passes without
     // a byte (or at once when idleMs is reached after the last byte).
     std::string readMaster(int timeoutMs, int idleMs = 50) const;
+    // Reads until what came is done, or the time is over.
+    std::string readMasterUntil(int timeoutMs, const std::function<bool(const std::string&)>& done) const;
 
 private:
+    std::string read(int timeoutMs, int idleMs, const std::function<bool(const std::string&)>& done) const;
+
     int master_ = -1;
     int slave_ = -1;
     std::string slavePath_;

@@ -40,10 +40,7 @@ public:
     // may hold "<E>>" too, so the frame must also split).
     std::string capture()
     {
-        std::string bytes = pty_.readMaster(3000, 20);
-        for (int more = 0; more < 50 && !isWholeFrame(bytes); ++more)
-            bytes += pty_.readMaster(100, 20);
-        return bytes;
+        return pty_.readMasterUntil(3000, isWholeFrame);
     }
 
 private:

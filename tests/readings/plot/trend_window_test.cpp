@@ -454,7 +454,7 @@ TEST_F(TrendWindow, ScreenshotOfTwoPlotsOfLiveReadings)
     clickToggle(w.instantToggle[0]);
     plotSettings.ymin[0] = 15;
     plotSettings.ymax[0] = 30;
-    for (int k = 0; k < 120; ++k) {
+    for (int k = 0; k < 120; k += 2) {
         {
             auto state = peer->state();
             state->vars.readings.gasConcInst[0] = 22 + 5 * std::sin(k / 10.0f);
@@ -463,7 +463,7 @@ TEST_F(TrendWindow, ScreenshotOfTwoPlotsOfLiveReadings)
         }
         ReadingsRecord r{};
         ASSERT_TRUE(getReadings(r));
-        plotReadings(r, 5 * k);  // five seconds apart
+        plotReadings(r, 5 * k);  // ten seconds apart
     }
     w.DrawPlots();
     QCoreApplication::processEvents();

@@ -41,11 +41,11 @@ protected:
         fakeModemLines({.cts = true, .dsr = true, .rlsd = false});
         recreateForms();
         modemTimings.answerMs = 200;
-        modemTimings.settleMs = 20;
-        modemTimings.quietMs = 50;
+        modemTimings.settleMs = 10;
+        modemTimings.quietMs = 30;
         modemTimings.callReadMs = 100;
         modemTimings.callMisses = 5;
-        modemTimings.hangUpPauseMs = 50;
+        modemTimings.hangUpPauseMs = 20;
     }
 
     void TearDown() override
