@@ -76,7 +76,8 @@ protected:
 TEST_P(LostReply, FailsWithinThePeeksWaitAndTheNextInTheQueueIsServed)
 {
     const LostReplyCase& c = lostReplies[std::get<1>(GetParam())];
-    linkTimings.frameHeadMs = 1000;
+    linkTimings.frameHeadMs = 400;
+    linkTimings.saveReplyMs = linkTimings.frameHeadMs;  // a write's second wait shows as plainly
     linkTimings.queueWaitMs = linkTimings.frameHeadMs + 1000;
     c.drop(*peer);
 
@@ -95,7 +96,8 @@ TEST_P(LostReply, FailsWithinThePeeksWaitAndTheNextInTheQueueIsServed)
     peer->setSaveStatus(0);
     behind.join();
 
-    EXPECT_LT(took, std::chrono::milliseconds(linkTimings.frameHeadMs + 1000));
+    // A second head wait after the silent peek is what the loss once cost.
+    EXPECT_LT(took, std::chrono::milliseconds(2 * linkTimings.frameHeadMs));
     EXPECT_TRUE(behindOk);
 }
 
