@@ -475,27 +475,31 @@ int readAllVariables(InstrumentVars& vars)
         return READ_ALL_INCOMPATIBLE;
 
     int bits = 0;
+    // The groups were asked for together: after a head that heard nothing in
+    // its whole wait, none of the others is coming either.
+    bool silent = false;
+    const auto take = [&](int bit, const auto& xfer) {
+        if (!silent && xfer())
+            return;
+        bits |= bit;
+        silent = silent || lastHeadSilent();
+    };
     // Back to back, so that the analyser can answer without waiting for us.
     sendRequest(CMD_GET_SETTINGS);
     sendRequest(CMD_GET_GUARD);
     sendRequest(CMD_GET_CONFIG);
     sendRequest(CMD_GET_BACKGR);
-    if (!xferSettingsFrame(receiveCodec, vars.settings))
-        bits |= READ_ALL_SETTINGS;
-    if (!xferGuardFrame(receiveCodec, vars.guard))
-        bits |= READ_ALL_GUARD;
-    if (!xferConfigFrame(receiveCodec, vars.config))
-        bits |= READ_ALL_CONFIG;
-    if (!xferBackgroundFrame(receiveCodec, vars.readings.spectrum))
-        bits |= READ_ALL_BACKGROUND;
+    take(READ_ALL_SETTINGS, [&] { return xferSettingsFrame(receiveCodec, vars.settings); });
+    take(READ_ALL_GUARD, [&] { return xferGuardFrame(receiveCodec, vars.guard); });
+    take(READ_ALL_CONFIG, [&] { return xferConfigFrame(receiveCodec, vars.config); });
+    take(READ_ALL_BACKGROUND, [&] { return xferBackgroundFrame(receiveCodec, vars.readings.spectrum); });
     copyBackgroundOut(vars.readings, vars.backgr);
 
     const int lines = lineCount(vars.settings);
-    for (int i = 0; i < lines; ++i)
+    for (int i = 0; i < lines && !silent; ++i)
         sendRequest(CMD_GET_GASLINE0 + 2 * i);
     for (int i = 0; i < lines; ++i)
-        if (!xferGaslineFrame(receiveCodec, vars.gasline[i], CMD_GASLINE0 + 2 * i))
-            bits |= READ_ALL_GASLINE0 << i;
+        take(READ_ALL_GASLINE0 << i, [&] { return xferGaslineFrame(receiveCodec, vars.gasline[i], CMD_GASLINE0 + 2 * i); });
     transaction.failed = bits != 0;
     return bits;
 }

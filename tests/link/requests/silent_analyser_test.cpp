@@ -109,6 +109,39 @@ INSTANTIATE_TEST_SUITE_P(Faults, LostReply,
                                     lostReplies[std::get<1>(info.param)].name;
                          });
 
+class SilentWholeSet : public testing::TestWithParam<LinkKind>, protected PeerLink {
+protected:
+    void SetUp() override { open(GetParam()); }
+    void TearDown() override { close(); }
+};
+
+// The whole set asks for its groups together: once one head has heard nothing
+// in its whole wait, the groups still to come fail without waits of their own.
+TEST_P(SilentWholeSet, FailsAfterTheFirstSilentHead)
+{
+    linkTimings.frameHeadMs = 400;
+    for (const int code : {int(CMD_GET_SETTINGS), int(CMD_GET_GUARD), int(CMD_GET_CONFIG), int(CMD_GET_BACKGR),
+                           CMD_GET_GASLINE0 + 0, CMD_GET_GASLINE0 + 2, CMD_GET_GASLINE0 + 4})
+        peer->setFault(code, Fault::Drop);
+    InstrumentVars vars{};
+    vars.settings.mainMode = 3;  // three gas lines
+    const auto start = Clock::now();
+    EXPECT_EQ(readAllVariables(vars), 0x1FC);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2 * linkTimings.frameHeadMs));
+
+    // A group that is answered late or damaged is no silence: the others are still read.
+    peer->clearFaults();
+    peer->setFault(CMD_GET_GUARD, Fault::Drop);
+    EXPECT_EQ(readAllVariables(vars), READ_ALL_GUARD);
+    peer->clearFaults();
+    EXPECT_EQ(readAllVariables(vars), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SilentWholeSet, testing::Values(LinkKind::Tcp, LinkKind::Serial),
+                         [](const testing::TestParamInfo<LinkKind>& info) {
+                             return std::string(info.param == LinkKind::Tcp ? "Tcp" : "Serial");
+                         });
+
 class Outage : public testing::Test, protected PeerLink {
 protected:
     void SetUp() override { open(LinkKind::Tcp); }
