@@ -1,5 +1,6 @@
 #include "var_editor.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
@@ -241,7 +242,12 @@ private:
 
 void TVarEditor::onFieldExit(QLineEdit* edit, std::function<void()> handler)
 {
-    edit->installEventFilter(new FieldExitFilter(edit, std::move(handler)));
+    // Left for the Update button, the field is checked by the update, which
+    // would show the same refusal a second time.
+    edit->installEventFilter(new FieldExitFilter(edit, [this, handler = std::move(handler)] {
+        if (QApplication::focusWidget() != ButtonUpdate)
+            handler();
+    }));
 }
 
 void TVarEditor::reportGet(bool ok, const char* failure)

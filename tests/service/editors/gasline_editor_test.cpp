@@ -294,6 +294,17 @@ TEST_F(GaslineEditor, AFormatOtherThanAFloatConversionIsWarnedAboutAndNeverUsedT
     f().Edit1->setText("%8.3f");
     clearSent();
     EXPECT_STREQ(uploaded(1).concFmt, "%8.3f");
+
+    // Update clicked from the field: the one box is the update's, and nothing is sent.
+    f().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f()));
+    f().Edit1->setFocus();
+    f().Edit1->setText("8.3f");
+    sink.clear();
+    clearSent();
+    QTest::mouseClick(f().ButtonUpdate, Qt::LeftButton);
+    EXPECT_EQ(texts(), std::vector<std::string>{"Format should look like '%X.Yf'"});
+    EXPECT_TRUE(sentCodes().empty());
 }
 
 TEST_F(GaslineEditor, KelvinAndCelsiusOnlyOnTheTemperatureLine)

@@ -420,6 +420,17 @@ TEST_F(SettingsEditor, LeavingTheLaserTemperatureChecksItWithoutStoring)
     EXPECT_TRUE(texts().empty());
     EXPECT_TRUE(f().changed);
     EXPECT_EQ(instrumentVars.settings.laserTempSet, 1.25003f);
+
+    // Update clicked from the field: the one box is the update's, and nothing is sent.
+    f().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f()));
+    f().Edit14->setFocus();
+    type(f().Edit14, "3.0");
+    sink.clear();
+    clearSent();
+    QTest::mouseClick(f().ButtonUpdate, Qt::LeftButton);
+    EXPECT_EQ(texts(), std::vector<std::string>{"'Laser set temperature' is out of range (Guard)"});
+    EXPECT_TRUE(sentCodes().empty());
 }
 
 TEST_F(SettingsEditor, AMainModeChangeClosesTheGasLineWindowsAndRereadsTheLines)
