@@ -56,11 +56,12 @@ QFrame* panel(QWidget* parent)
     return frame;
 }
 
-QString printed(const char* format, double value)
+// A value that is not finite leaves the caption as it was; see readingText.
+template <class Widget>
+void showText(Widget* widget, const std::string& text)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return QString::fromLatin1(text);
+    if (!text.empty())
+        widget->setText(toQ(text));
 }
 
 }  // namespace
@@ -71,12 +72,8 @@ std::string selectionValueText(const char* concFmt, double value, const char* un
     std::snprintf(format, sizeof format, "%s", isConcFormat(concFmt) ? concFmt : DEFAULT_CONC_FORMAT);
     if (std::strlen(format) > 2 && format[2] == '.')
         format[1] = '0';
-    char text[64];
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    std::snprintf(text, sizeof text, format, value);  // checked above: "%X.Yf" only
-#pragma GCC diagnostic pop
-    return std::string(text) + " " + unit;
+    const std::string text = readingText(format, value);  // checked above: "%X.Yf" only
+    return text.empty() ? text : text + " " + unit;
 }
 
 TfrmSelLogVar::TfrmSelLogVar(QWidget* parent) : TForm(parent)
@@ -312,42 +309,42 @@ void TfrmSelLogVar::ShowValues()
         QCheckBox* const* box = &variables_[i * 6];
         if (!(mainMode == 6 && i == n - 1)) {
             const char* format = lines.concFormat[i];
-            box[0]->setText(toQ(selectionValueText(format, r.gasConcInst[i], unit)));
-            box[1]->setText(toQ(selectionValueText(format, r.gasConcAvg[i], unit)));
-            box[2]->setText(toQ(selectionValueText(format, r.gasConcVar[i], unit)));
-            box[3]->setText(printed("%.3f", r.lineWidth[i]));
+            showText(box[0], selectionValueText(format, r.gasConcInst[i], unit));
+            showText(box[1], selectionValueText(format, r.gasConcAvg[i], unit));
+            showText(box[2], selectionValueText(format, r.gasConcVar[i], unit));
+            showText(box[3], readingText("%.3f", r.lineWidth[i]));
         }
-        box[4]->setText(printed("%.2f", r.linePosition[i]));
-        box[5]->setText(printed("%.3f", r.peakSignal[i]));
+        showText(box[4], readingText("%.2f", r.linePosition[i]));
+        showText(box[5], readingText("%.3f", r.peakSignal[i]));
     }
 
-    LabelTransmisVal->setText(printed("%.2f", r.transmission));
-    LabelGasTempVal->setText(printed("%.2f", double(kelvinToUnit(r.gasTemperature, UNIT_C))));
-    LabelGasPressVal->setText(printed("%.4g", r.gasPressure));
-    LabelDryConvtVal->setText(printed("%.3f", r.dryConversionFactor));
+    showText(LabelTransmisVal, readingText("%.2f", r.transmission));
+    showText(LabelGasTempVal, readingText("%.2f", double(kelvinToUnit(r.gasTemperature, UNIT_C))));
+    showText(LabelGasPressVal, readingText("%.4g", r.gasPressure));
+    showText(LabelDryConvtVal, readingText("%.3f", r.dryConversionFactor));
     const bool spectral = mainMode > 4;
     Panel7->setVisible(spectral);
     if (spectral && n > 0) {
         const char* format = lines.concFormat[n - 1];
         const char* unit = lines.unitName[n - 1].c_str();
-        Label67->setText(toQ(selectionValueText(format, r.spectralTempInst, unit)));
-        Label68->setText(toQ(selectionValueText(format, r.spectralTempAv, unit)));
-        Label69->setText(toQ(selectionValueText(format, r.spectralTempVar, unit)));
+        showText(Label67, selectionValueText(format, r.spectralTempInst, unit));
+        showText(Label68, selectionValueText(format, r.spectralTempAv, unit));
+        showText(Label69, selectionValueText(format, r.spectralTempVar, unit));
     }
     Label50->setText(QString::number(r.maxDirect));
     Label51->setText(QString::number(r.darkDirect));
-    Label52->setText(printed("%.3f", r.laserTemp));
-    Label53->setText(printed("%.3f", r.laserTempErr));
-    Label54->setText(printed("%.3f", r.peltierPump));
-    Label55->setText(printed("%.3f", r.modAmpl));
-    Label56->setText(printed("%.1f", r.tuTemp));
-    Label57->setText(printed("%.1f", r.ruTemp));
-    Label75->setText(printed("%.3f", r.inputExtra));
+    showText(Label52, readingText("%.3f", r.laserTemp));
+    showText(Label53, readingText("%.3f", r.laserTempErr));
+    showText(Label54, readingText("%.3f", r.peltierPump));
+    showText(Label55, readingText("%.3f", r.modAmpl));
+    showText(Label56, readingText("%.1f", r.tuTemp));
+    showText(Label57, readingText("%.1f", r.ruTemp));
+    showText(Label75, readingText("%.3f", r.inputExtra));
     const bool airSensor = vars.settings.airPressSensor != 0;
     Label49->setVisible(airSensor);
     Label58->setVisible(airSensor);
     if (airSensor)
-        Label58->setText(printed("%.3f", r.airPressure));
+        showText(Label58, readingText("%.3f", r.airPressure));
 }
 
 void TfrmSelLogVar::AcceptSelection()

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -216,7 +217,7 @@ TEST_F(SelectionWindow, RowCaptionsStandOnTheLineOfTheirBoxes)
     recreateForms();
 }
 
-TEST(SelectionValueText, AOneDigitWidthBecomesZero)
+TEST(SelectionValueText, DropsAOneDigitWidthAndKeepsUnfitValuesOut)
 {
     struct Case {
         const char* format;
@@ -229,6 +230,9 @@ TEST(SelectionValueText, AOneDigitWidthBecomesZero)
         {"%10.3f", 1.25, "     1.250 ppm"},
         {"%.1f", 1.25, "1.2 ppm"},
         {"%s", 1.25, "1.250 ppm"},  // not a concentration format: the default's shape
+        {"%7.3f", NAN, ""},         // not a number: the caption keeps what it showed
+        {"%7.3f", -INFINITY, ""},
+        {"%7.3f", 3.4e38, "3e+38 ppm"},  // no wider than a reading
     };
     for (const Case& c : cases)
         EXPECT_EQ(selectionValueText(c.format, c.value, "ppm"), c.shown) << c.format;

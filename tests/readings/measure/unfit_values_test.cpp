@@ -3,6 +3,7 @@
 // keep their labels numbers and their size.
 #include "measure_fixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include "readings/kx6InstReadGraph.h"
 #include "readings/kx6InstReadSecHarm.h"
 #include "readings/kx6MinMaxDlg.h"
+#include "readings/kx6SelLogVar.h"
 #include "readings/kx6graph.h"
 #include "service/connection/kx6mainf.h"
 #include "tests/support/analyser_peer.h"
@@ -125,6 +127,34 @@ TEST_F(UnfitValues, TheMeasurementWindowKeepsNumbersAndItsWidth)
             }
         }
         EXPECT_EQ(frmInstReadText->width(), width);
+    }
+}
+
+TEST_F(UnfitValues, TheSelectionWindowKeepsNumbersAndItsWidth)
+{
+    TfrmSelLogVar& w = *frmSelLogVar;
+    w.show();
+    ASSERT_TRUE(getReadings(instrumentVars.readings));
+    w.ShowValues();
+    QApplication::processEvents();
+    // The captions that show a reading: every one holds a number now.
+    std::vector<QAbstractButton*> values;
+    for (QAbstractButton* box : w.findChildren<QAbstractButton*>())
+        if (box->isVisibleTo(&w) && holdsANumber(fromQ(box->text())))
+            values.push_back(box);
+    for (QLabel* label : w.findChildren<QLabel*>())
+        ASSERT_FALSE(label->isVisibleTo(&w) && holdsANumber(text(label))) << "a reading in a plain label";
+    ASSERT_GE(values.size(), 20u);
+    const int width = w.width();
+    for (const Unfit& u : unfitValues) {
+        SCOPED_TRACE(u.name);
+        send(u);
+        ASSERT_TRUE(getReadings(instrumentVars.readings));
+        w.ShowValues();
+        QApplication::processEvents();
+        for (QAbstractButton* box : values)
+            EXPECT_TRUE(holdsANumber(fromQ(box->text()))) << fromQ(box->text());
+        EXPECT_EQ(w.width(), width);
     }
 }
 
