@@ -1,9 +1,12 @@
 #include "kx6ErrorLog.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -49,6 +52,17 @@ TfrmErrorLog::TfrmErrorLog(QWidget* parent) : TForm(parent)
         StringGrid1->setColumnWidth(column, widths[column]);
     for (int kind = 0; kind < ERROR_KINDS; ++kind)
         setCell(kind + 1, 0, errorKindNames[kind]);
+    // The design's widths, unless the texts need more at the font in use.
+    const QFontMetrics metrics(StringGrid1->font());
+    const int padding = 2 * (StringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StringGrid1) + 1);
+    int names = 0;
+    for (const char* name : errorKindNames)
+        names = std::max(names, metrics.horizontalAdvance(QString::fromLatin1(name)));
+    nameColumnWidth_ = std::max(NAME_COLUMN_WIDTH, names + padding);
+    const int times = metrics.horizontalAdvance(QStringLiteral("000000 00:00:00")) + padding;
+    StringGrid1->viewport()->installEventFilter(this);
+    StringGrid1->setMinimumWidth(errorLogClientWidth(nameColumnWidth_, times) +
+                                 StringGrid1->verticalScrollBar()->sizeHint().width() + 2 * StringGrid1->frameWidth());
 
     ButtonSaveSyslog = new QPushButton(QStringLiteral("Save &system log ..."), this);
     ButtonRewindSyslog = new QPushButton(QStringLiteral("Re&wind system log 100 lines"), this);
@@ -87,16 +101,19 @@ void TfrmErrorLog::FormShow()
     ReloadErrors();
 }
 
-void TfrmErrorLog::resizeEvent(QResizeEvent* event)
+// The time columns share the grid's client width, which the layout sets only
+// after the form's own resize.
+bool TfrmErrorLog::eventFilter(QObject* watched, QEvent* event)
 {
-    TForm::resizeEvent(event);
-    FormResize();
+    if (watched == StringGrid1->viewport() && event->type() == QEvent::Resize)
+        FormResize();
+    return TForm::eventFilter(watched, event);
 }
 
 void TfrmErrorLog::FormResize()
 {
-    StringGrid1->setColumnWidth(0, NAME_COLUMN_WIDTH);
-    const int timeWidth = errorLogTimeColumnWidth(StringGrid1->viewport()->width());
+    StringGrid1->setColumnWidth(0, nameColumnWidth_);
+    const int timeWidth = errorLogTimeColumnWidth(StringGrid1->viewport()->width(), nameColumnWidth_);
     StringGrid1->setColumnWidth(2, timeWidth);
     StringGrid1->setColumnWidth(3, timeWidth);
 }

@@ -45,11 +45,13 @@ public:
 
 protected:
     void FormShow() override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormResize();
     void setCell(int row, int column, const std::string& text);
+
+    int nameColumnWidth_ = 0;
 };
 
 extern TfrmErrorLog* frmErrorLog;

@@ -65,7 +65,19 @@ std::string errorLogBlock(const ErrorLogRecord& log, const std::array<ErrorLogRo
     return block;
 }
 
-int errorLogTimeColumnWidth(int clientWidth)
+namespace {
+
+// The state column and a small gap: 176 with the design's names column of 157.
+constexpr int STATE_AND_GAP = 19;
+
+}  // namespace
+
+int errorLogTimeColumnWidth(int clientWidth, int nameWidth)
 {
-    return (clientWidth - 176) / 2;  // truncated toward zero, as a narrow grid needs
+    return (clientWidth - nameWidth - STATE_AND_GAP) / 2;  // truncated toward zero, as a narrow grid needs
+}
+
+int errorLogClientWidth(int nameWidth, int timeWidth)
+{
+    return nameWidth + STATE_AND_GAP + 2 * timeWidth;
 }

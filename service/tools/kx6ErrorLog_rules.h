@@ -33,5 +33,8 @@ std::string errorLogFileHeader(std::uint32_t serial);
 std::string errorLogBlock(const ErrorLogRecord& log, const std::array<ErrorLogRow, ERROR_KINDS>& rows,
                           const std::string& ctimeText);
 
-// The width of each time column for the grid's client width.
-int errorLogTimeColumnWidth(int clientWidth);
+// The width of each time column for the grid's client width and the width of
+// its names column.
+int errorLogTimeColumnWidth(int clientWidth, int nameWidth);
+// The client width that gives the time columns timeWidth each.
+int errorLogClientWidth(int nameWidth, int timeWidth);

@@ -19,6 +19,7 @@
 #include "link/requests.h"
 #include "service/connection/kx6mainf.h"
 #include "service/tools/kx6ErrorLog.h"
+#include "tests/support/font_scale.h"
 #include "tests/support/short_timings.h"
 
 namespace {
@@ -221,6 +222,30 @@ TEST_F(ErrorLogWindow, TimeColumnsShareTheGridWidth)
     EXPECT_EQ(grid->columnWidth(1), 16);
     EXPECT_EQ(grid->columnWidth(2), (grid->viewport()->width() - 176) / 2);
     EXPECT_EQ(grid->columnWidth(3), grid->columnWidth(2));
+}
+
+TEST_F(ErrorLogWindow, EveryCellTextFitsItsColumnAtBothFonts)
+{
+    for (const double factor : {1.0, 1.75}) {
+        SCOPED_TRACE(factor);
+        const ScaledFont font(factor);
+        recreateForms();
+        showWindow();
+        QCoreApplication::processEvents();
+        QTableWidget* grid = frmErrorLog->StringGrid1;
+        if (factor == 1.0) {
+            // At the design font, from the first show: the design's rule.
+            EXPECT_EQ(grid->columnWidth(0), 157);
+            EXPECT_EQ(grid->columnWidth(2), (grid->viewport()->width() - 176) / 2);
+        }
+        const QFontMetrics metrics(grid->font());
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (const int c : {0, 2, 3}) {
+                const std::string text = frmErrorLog->cellText(r, c);
+                EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(text)) + 6, grid->columnWidth(c))
+                    << r << "," << c << " '" << text << "'";
+            }
+    }
 }
 
 TEST_F(ErrorLogWindow, TheSystemLogIsSavedWithTheReadingsTimerHeldAndRestored)

@@ -90,10 +90,15 @@ TEST(ErrorLogRules, KindNamesKeepTheirExactTexts)
 TEST(ErrorLogRules, TimeColumnsShareWhatTheNameAndStateLeave)
 {
     const struct {
-        int client, width;
-    } cases[] = {{400, 112}, {401, 112}, {176, 0}, {175, 0}, {170, -3}};  // truncated toward zero
+        int client, names, width;
+    } cases[] = {{400, 157, 112}, {401, 157, 112}, {176, 157, 0}, {175, 157, 0}, {170, 157, -3},  // truncated toward zero
+                 {600, 260, 160}};  // names that need more at a large font
     for (const auto& c : cases) {
         SCOPED_TRACE(c.client);
-        EXPECT_EQ(errorLogTimeColumnWidth(c.client), c.width);
+        EXPECT_EQ(errorLogTimeColumnWidth(c.client, c.names), c.width);
+        if (c.width > 0) {
+            // The grid's least width gives the time columns what they need.
+            EXPECT_EQ(errorLogTimeColumnWidth(errorLogClientWidth(c.names, c.width), c.names), c.width);
+        }
     }
 }
