@@ -41,6 +41,7 @@
 #include "readings/kx6MinMaxDlg.h"
 #include "readings/kx6ReadThread.h"
 #include "readings/kx6SelLogVar.h"
+#include "readings/reading_caption.h"
 #include "readings/readings_text.h"
 
 TfrmInstReadText* frmInstReadText = nullptr;
@@ -427,17 +428,6 @@ void TfrmInstReadText::updatePreferenceCaptions()
     prefPlotLineWidth->setTitle(
         toQ(preferenceCaption("Plot Line Thickness", std::to_string(forms::selCon->PlotLineWidth))));
 }
-
-namespace {
-
-// An empty reading text is a value left out: the label keeps its number.
-void showReading(QLabel* label, const std::string& text)
-{
-    if (!text.empty())
-        label->setText(toQ(text));
-}
-
-}  // namespace
 
 void TfrmInstReadText::ShowReadings()
 {

@@ -23,6 +23,7 @@
 #include "kit/forms.h"
 #include "readings/kx6LogReadings.h"
 #include "readings/log_writers.h"
+#include "readings/reading_caption.h"
 #include "readings/readings_text.h"
 
 TfrmSelLogVar* frmSelLogVar = nullptr;
@@ -54,14 +55,6 @@ QFrame* panel(QWidget* parent)
     auto* frame = new QFrame(parent);
     frame->setFrameShape(QFrame::StyledPanel);
     return frame;
-}
-
-// A value that is not finite leaves the caption as it was; see readingText.
-template <class Widget>
-void showText(Widget* widget, const std::string& text)
-{
-    if (!text.empty())
-        widget->setText(toQ(text));
 }
 
 }  // namespace
@@ -309,42 +302,42 @@ void TfrmSelLogVar::ShowValues()
         QCheckBox* const* box = &variables_[i * 6];
         if (!(mainMode == 6 && i == n - 1)) {
             const char* format = lines.concFormat[i];
-            showText(box[0], selectionValueText(format, r.gasConcInst[i], unit));
-            showText(box[1], selectionValueText(format, r.gasConcAvg[i], unit));
-            showText(box[2], selectionValueText(format, r.gasConcVar[i], unit));
-            showText(box[3], readingText("%.3f", r.lineWidth[i]));
+            showReading(box[0], selectionValueText(format, r.gasConcInst[i], unit));
+            showReading(box[1], selectionValueText(format, r.gasConcAvg[i], unit));
+            showReading(box[2], selectionValueText(format, r.gasConcVar[i], unit));
+            showReading(box[3], readingText("%.3f", r.lineWidth[i]));
         }
-        showText(box[4], readingText("%.2f", r.linePosition[i]));
-        showText(box[5], readingText("%.3f", r.peakSignal[i]));
+        showReading(box[4], readingText("%.2f", r.linePosition[i]));
+        showReading(box[5], readingText("%.3f", r.peakSignal[i]));
     }
 
-    showText(LabelTransmisVal, readingText("%.2f", r.transmission));
-    showText(LabelGasTempVal, readingText("%.2f", double(kelvinToUnit(r.gasTemperature, UNIT_C))));
-    showText(LabelGasPressVal, readingText("%.4g", r.gasPressure));
-    showText(LabelDryConvtVal, readingText("%.3f", r.dryConversionFactor));
+    showReading(LabelTransmisVal, readingText("%.2f", r.transmission));
+    showReading(LabelGasTempVal, readingText("%.2f", double(kelvinToUnit(r.gasTemperature, UNIT_C))));
+    showReading(LabelGasPressVal, readingText("%.4g", r.gasPressure));
+    showReading(LabelDryConvtVal, readingText("%.3f", r.dryConversionFactor));
     const bool spectral = mainMode > 4;
     Panel7->setVisible(spectral);
     if (spectral && n > 0) {
         const char* format = lines.concFormat[n - 1];
         const char* unit = lines.unitName[n - 1].c_str();
-        showText(Label67, selectionValueText(format, r.spectralTempInst, unit));
-        showText(Label68, selectionValueText(format, r.spectralTempAv, unit));
-        showText(Label69, selectionValueText(format, r.spectralTempVar, unit));
+        showReading(Label67, selectionValueText(format, r.spectralTempInst, unit));
+        showReading(Label68, selectionValueText(format, r.spectralTempAv, unit));
+        showReading(Label69, selectionValueText(format, r.spectralTempVar, unit));
     }
     Label50->setText(QString::number(r.maxDirect));
     Label51->setText(QString::number(r.darkDirect));
-    showText(Label52, readingText("%.3f", r.laserTemp));
-    showText(Label53, readingText("%.3f", r.laserTempErr));
-    showText(Label54, readingText("%.3f", r.peltierPump));
-    showText(Label55, readingText("%.3f", r.modAmpl));
-    showText(Label56, readingText("%.1f", r.tuTemp));
-    showText(Label57, readingText("%.1f", r.ruTemp));
-    showText(Label75, readingText("%.3f", r.inputExtra));
+    showReading(Label52, readingText("%.3f", r.laserTemp));
+    showReading(Label53, readingText("%.3f", r.laserTempErr));
+    showReading(Label54, readingText("%.3f", r.peltierPump));
+    showReading(Label55, readingText("%.3f", r.modAmpl));
+    showReading(Label56, readingText("%.1f", r.tuTemp));
+    showReading(Label57, readingText("%.1f", r.ruTemp));
+    showReading(Label75, readingText("%.3f", r.inputExtra));
     const bool airSensor = vars.settings.airPressSensor != 0;
     Label49->setVisible(airSensor);
     Label58->setVisible(airSensor);
     if (airSensor)
-        showText(Label58, readingText("%.3f", r.airPressure));
+        showReading(Label58, readingText("%.3f", r.airPressure));
 }
 
 void TfrmSelLogVar::AcceptSelection()

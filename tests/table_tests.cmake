@@ -50,8 +50,9 @@ function(kx_write_table_tests)
         string(APPEND script "add_test(${quotedName} ${program} ${quotedFilter})\n")
         string(APPEND script "set_tests_properties(${quotedName} PROPERTIES WORKING_DIRECTORY ${folder}"
                              " ENVIRONMENT ${environment} TIMEOUT ${TEST_TIMEOUT})\n")
+        # A single test that skips is reported skipped; a table is not, as
+        # its other cases ran.
         if(NOT filter MATCHES "/\\*$")
-            # A table with one skipped case still ran the others.
             string(APPEND script "set_tests_properties(${quotedName} PROPERTIES"
                                  " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
         endif()
