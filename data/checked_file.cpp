@@ -8,14 +8,48 @@
 
 namespace filetext {
 
-AppendFile::AppendFile(const std::string& path, mode_t createMode)
+namespace {
+
+int openForAppend(const std::string& path, mode_t createMode, bool& created)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, createMode);
+    constexpr int flags = O_WRONLY | O_APPEND | O_CLOEXEC;
+    // Told apart from an existing file at the opening itself: only a file
+    // this save made may be removed again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = ::open(path.c_str(), flags);
+        if (fd >= 0 || errno != ENOENT)
+            return fd;
+        fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, createMode);
+        if (fd >= 0) {
+            created = true;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return ::open(path.c_str(), flags);
+}
+
+bool sameFile(int fd, const std::string& path)
+{
+    struct stat open {}, named {};
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+AppendFile::AppendFile(const std::string& path, mode_t createMode) : path_(path)
+{
+    bool created = false;
+    const int fd = openForAppend(path, createMode, created);
     if (fd < 0)
         return;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         startLength_ = st.st_size;
+        created_ = created;
+    }
     file_ = ::fdopen(fd, "a");
     if (!file_)
         ::close(fd);
@@ -27,7 +61,7 @@ AppendFile::~AppendFile()
         close();
 }
 
-bool AppendFile::close(bool restore)
+bool AppendFile::close()
 {
     if (!file_)
         return false;
@@ -35,14 +69,17 @@ bool AppendFile::close(bool restore)
     file_ = nullptr;
     // The length is cut through a descriptor of its own: once fclose has
     // flushed what it could, no buffered rest can come after the cut.
-    const int keep = restore && startLength_ >= 0 ? ::dup(::fileno(file)) : -1;
+    const int keep = startLength_ >= 0 ? ::dup(::fileno(file)) : -1;
     bool ok = std::ferror(file) == 0;
     ok = std::fflush(file) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
     if (keep >= 0) {
         if (!ok) {
-            while (::ftruncate(keep, startLength_) != 0 && errno == EINTR) {
-            }
+            if (created_ && sameFile(keep, path_))
+                ::unlink(path_.c_str());
+            else
+                while (::ftruncate(keep, startLength_) != 0 && errno == EINTR) {
+                }
         }
         ok = ::close(keep) == 0 && ok;
     }

@@ -17,6 +17,7 @@
 
 #include "aux_log_sample.h"
 #include "service/tools/AuxTest.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/short_timings.h"
 
 namespace {
@@ -309,6 +310,34 @@ TEST_F(AuxTestWindow, AReportTheDiskDoesNotTakeIsNotSaved)
     dialogs.answer("/dev/full");  // opens, but takes no byte
     frmAuxTest->ButtonSave->click();
     EXPECT_EQ(texts(), std::vector<std::string>{"Could not write to file"});
+}
+
+TEST_F(AuxTestWindow, AReportTheDiskTakesOnlyInPartLeavesTheFileAsItWas)
+{
+    scriptLog(passingAuxLog);
+    frmAuxTest->RunTest();
+    const std::string report = (dir / "Aux4711.txt").string();
+    for (const bool existing : {true, false}) {
+        std::filesystem::remove(report);
+        if (existing) {
+            dialogs.answer(report);
+            frmAuxTest->ButtonSave->click();
+        }
+        const std::string before = existing ? slurp(report) : std::string();
+        // Inside the head, inside the memo's lines.
+        for (const off_t room : {off_t(20), off_t(200)}) {
+            SCOPED_TRACE(testing::Message() << (existing ? "existing file" : "new file") << ", room " << room);
+            const int reported = withRoomFor(report, room, [&] {
+                sink.clear();
+                dialogs.answer(report);
+                frmAuxTest->ButtonSave->click();
+                return texts() == std::vector<std::string>{"Could not write to file"} ? 0 : 1;
+            });
+            EXPECT_EQ(reported, 0);
+            EXPECT_EQ(std::filesystem::exists(report), existing);
+            EXPECT_EQ(slurp(report), before);
+        }
+    }
 }
 
 TEST_F(AuxTestWindow, TheFailedVerdictOpensBesideTheGridsOfTheRunItJudges)
