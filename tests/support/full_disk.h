@@ -9,7 +9,7 @@
 #include <sys/types.h>
 
 // Runs body in that child and returns its result (0 .. 255), or -1 when the
-// child did not end on its own. A file that does not exist has room bytes in
-// all. body must not report through the test framework: only its result
-// comes back.
+// child did not end on its own. The limit holds for every file of the child:
+// room bytes past the file's length (past 0 with no file, or a missing one).
+// body must not report through the test framework: only its result comes back.
 int withRoomFor(const std::string& file, off_t room, const std::function<int()>& body);

@@ -190,6 +190,43 @@ TEST_F(AuxTestWindow, ALogCutOffAfterAnEarlierPassingRunIsNoPass)
     EXPECT_TRUE(tempLogs().empty());
 }
 
+TEST_F(AuxTestWindow, ALogThatCannotBeStoredGivesNoVerdict)
+{
+    const std::string message = "Could not write system log to temporary file.\nTest not evaluated.";
+    const struct {
+        const char* what;
+        std::filesystem::path tmp;
+        off_t room;
+        bool logAsked;
+    } cases[] = {
+        // No one may make a file there, root included.
+        {"temporary folder closed", "/proc", off_t(1) << 30, false},
+        {"temporary folder full", dir / "tmp", 30, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scriptLog(passingAuxLog);
+        frmAuxTest->RunTest();  // a good run before: its verdict is not this run's
+        scriptLog(passingAuxLog);
+        qputenv("TMPDIR", QByteArray::fromStdString(c.tmp.string()));
+        const int shown = withRoomFor(std::string(), c.room, [&] {
+            sink.clear();
+            frmAuxTest->RunTest();
+            const QString memo = frmAuxTest->Memo1->toPlainText();
+            const std::vector<std::string> none{"", "", ""};
+            const bool noVerdict = !memo.contains(QStringLiteral("Test summary")) &&
+                                   memo.endsWith(QString::fromStdString("\n" + message)) &&
+                                   resultColumn(frmAuxTest->StringGridPLS) == none &&
+                                   resultColumn(frmAuxTest->StringGridRelays) == none;
+            return (texts() == std::vector<std::string>{message} ? 0 : 1) | (noVerdict ? 0 : 2);
+        });
+        qputenv("TMPDIR", QByteArray::fromStdString((dir / "tmp").string()));
+        EXPECT_EQ(shown, 0) << "1: no box saying so, 2: a verdict";
+        EXPECT_EQ(peer->state()->syslogPos > 0, c.logAsked);  // the analyser's log is not read for nothing
+        EXPECT_TRUE(tempLogs().empty());
+    }
+}
+
 TEST_F(AuxTestWindow, TheLogGoesThroughAPrivateFileOfItsOwn)
 {
     // A file of the old fixed name, in the working folder, is nobody's business of the test.
