@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLocale>
@@ -20,6 +19,7 @@
 #include "data/messages.h"
 #include "kit/form_layout.h"
 #include "link/requests.h"
+#include "platform/paths.h"
 #include "service/connection/kx6mainf.h"
 #include "service/tools/kx6ADControl.h"
 
@@ -186,7 +186,7 @@ void TfrmAuxTest::RunTest()
     // A private file of our own, gone however the evaluation ends.
     QTemporaryFile log(QDir(QDir::tempPath())
                            .filePath(QString::asprintf("SlgTmp%05u-XXXXXX.txt", unsigned(instrumentVars.info.instSerNo))));
-    const std::string path = log.open() ? QFile::encodeName(log.fileName()).toStdString() : std::string();
+    const std::string path = log.open() ? platform::textToPath(log.fileName()) : std::string();
     // Nothing is asked of the analyser for a file that did not open.
     const SyslogSave save = path.empty() ? SyslogSave{SyslogSave::End::NotOpened, 0} : saveSyslog(path);
     if (save.end == SyslogSave::End::NotOpened || save.end == SyslogSave::End::NotWritten) {

@@ -400,6 +400,25 @@ TEST_F(FileTransfer, AReadingsDownloadTheDiskTakesOnlyInPartLeavesTheFileAsItWas
     }
 }
 
+TEST_F(FileTransfer, FileNamesOutsideAsciiAreTheNamesOnTheDisk)
+{
+    TfrmFileDownUp& f = *frmFileDownUp;
+    const QString readings = dir.filePath(QString::fromUtf8("Messwerte-\u00fc\u20ac.rea"));
+    const QString settings = dir.filePath(QString::fromUtf8("Einstellungen-\u00fc\u20ac.set"));
+    // Typed into the edits.
+    f.Edit1->setText(readings);
+    f.ButtonDnldReadings->click();
+    f.Edit3->setText(settings);
+    f.ButtonDnldSettings->click();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Readings saved to file", "Settings saved to file"}));
+    EXPECT_TRUE(QFile::exists(readings));
+    EXPECT_TRUE(QFile::exists(settings));
+    // Chosen in a dialog: the edit shows the name as it is.
+    dialogs.answer(settings.toUtf8().toStdString());
+    f.Button4Click();
+    EXPECT_EQ(f.Edit2->text(), settings);
+}
+
 TEST_F(FileTransfer, ALinkLostMidUploadEndsWithTheUploadsVerdictNamingWhatWent)
 {
     ShortLinkTimings quick;
