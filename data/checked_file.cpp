@@ -30,6 +30,12 @@ int openForAppend(const std::string& path, mode_t createMode, bool& created)
     return ::open(path.c_str(), flags);
 }
 
+void cutBack(int fd, off_t length)
+{
+    while (::ftruncate(fd, length) != 0 && errno == EINTR) {
+    }
+}
+
 bool sameFile(int fd, const std::string& path)
 {
     struct stat open {}, named {};
@@ -78,12 +84,36 @@ bool AppendFile::close()
             if (created_ && sameFile(keep, path_))
                 ::unlink(path_.c_str());
             else
-                while (::ftruncate(keep, startLength_) != 0 && errno == EINTR) {
-                }
+                cutBack(keep, startLength_);
         }
         ok = ::close(keep) == 0 && ok;
     }
     return ok;
+}
+
+bool appendWhole(std::FILE* file, const std::string& text)
+{
+    if (!file || std::fflush(file) != 0)
+        return false;
+    const int fd = ::fileno(file);
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const off_t start = regular ? ::lseek(fd, 0, SEEK_END) : -1;
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (start >= 0) {
+                cutBack(fd, start);
+                ::lseek(fd, start, SEEK_SET);
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 }  // namespace filetext

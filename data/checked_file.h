@@ -36,4 +36,9 @@ private:
     bool created_ = false;
 };
 
+// Writes text at the end of a file that stays open, whole or not at all: what
+// a write that failed part way left is cut back, so the next text starts
+// where this one would have. False when it did not go whole.
+bool appendWhole(std::FILE* file, const std::string& text);
+
 }  // namespace filetext

@@ -14,7 +14,9 @@ int withRoomFor(const std::string& file, off_t room, const std::function<int()>&
     const pid_t child = ::fork();
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{static_cast<rlim_t>(size + room), static_cast<rlim_t>(size + room)};
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(size + room);
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             ::_exit(255);
         ::_exit(body() & 0xff);
@@ -23,4 +25,12 @@ int withRoomFor(const std::string& file, off_t room, const std::function<int()>&
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+void roomBack()
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
 }

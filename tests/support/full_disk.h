@@ -13,3 +13,5 @@
 // room bytes past the file's length (past 0 with no file, or a missing one).
 // body must not report through the test framework: only its result comes back.
 int withRoomFor(const std::string& file, off_t room, const std::function<int()>& body);
+// In body: the space comes back (the child's limit is lifted).
+void roomBack();
