@@ -27,7 +27,9 @@ int openForAppend(const std::string& path, mode_t createMode, bool& created)
         if (errno != EEXIST)
             return -1;
     }
-    return ::open(path.c_str(), flags);
+    // A name that neither opens nor can be made anew (a link to a missing
+    // file): made through the link, and only cut back if the save fails.
+    return ::open(path.c_str(), flags | O_CREAT, createMode);
 }
 
 void cutBack(int fd, off_t length)
