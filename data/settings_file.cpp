@@ -988,5 +988,5 @@ bool writeSettingsFile(const std::string& path, const InstrumentVars& vars,
     emptyLine(f);
     // A block the disk took only in part is taken back: a later upload would
     // read its cut last line as a value.
-    return file.close(true);
+    return file.close();
 }

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -25,6 +24,7 @@
 #include <memory>
 
 #include "data/messages.h"
+#include "platform/paths.h"
 
 QString toQ(const std::string& text)
 {
@@ -584,23 +584,13 @@ public:
 CancellingDialogs cancellingDialogs;
 std::atomic<FileDialogSink*> currentDialogs{nullptr};
 
-QString localPath(const std::string& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-std::string fromLocalPath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
 QString startPath(const FileDialogRequest& request)
 {
     if (request.fileName.empty())
-        return localPath(request.initialDir);
+        return platform::pathToText(request.initialDir);
     if (request.initialDir.empty())
-        return localPath(request.fileName);
-    return localPath(request.initialDir) + QLatin1Char('/') + localPath(request.fileName);
+        return platform::pathToText(request.fileName);
+    return platform::pathToText(request.initialDir) + QLatin1Char('/') + platform::pathToText(request.fileName);
 }
 
 bool runFileDialog(const FileDialogRequest& request, bool save, std::string& fileName)
@@ -622,7 +612,7 @@ bool runFileDialog(const FileDialogRequest& request, bool save, std::string& fil
         dialog.setDefaultSuffix(toQ(request.defaultExt));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    fileName = fromLocalPath(dialog.selectedFiles().front());
+    fileName = platform::textToPath(dialog.selectedFiles().front());
     return true;
 }
 

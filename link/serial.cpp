@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "data/checked_file.h"
 #include "data/messages.h"
 #include "link/com_queue.h"
 #include "link/input_ring.h"
@@ -68,20 +70,19 @@ void createTrace()
     std::setvbuf(linkState.msgLog, nullptr, _IONBF, 0);
 }
 
+// Each entry goes whole or not at all: on a full disk no cut piece is left
+// for the next entry to be glued to.
 void traceSent(const char* text)
 {
     std::lock_guard<std::recursive_mutex> lock(traceMutex);
     if (!linkState.msgLogOn || !linkState.msgLog)
         return;
-    std::fputs(std::strcmp(text, "<<CC>") == 0 ? "SEND: " : "      ", linkState.msgLog);
-    if (std::strcmp(text, "\r\n") == 0) {
-        std::fputs(text, linkState.msgLog);
-    } else if (traceMasked.load()) {
-        std::string stars(std::strlen(text), '*');
-        std::fprintf(linkState.msgLog, "'%s'", stars.c_str());
-    } else {
-        std::fprintf(linkState.msgLog, "'%s'", text);
-    }
+    std::string entry = std::strcmp(text, "<<CC>") == 0 ? "SEND: " : "      ";
+    if (std::strcmp(text, "\r\n") == 0)
+        entry += text;
+    else
+        entry += "'" + (traceMasked.load() ? std::string(std::strlen(text), '*') : std::string(text)) + "'";
+    filetext::appendWhole(linkState.msgLog, entry);
 }
 
 // One lost link shows its first socket error; what follows until the socket
@@ -459,8 +460,16 @@ void traceLink(const char* format, ...)
         return;
     va_list args;
     va_start(args, format);
-    std::vfprintf(linkState.msgLog, format, args);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
+    if (length > 0) {
+        std::string entry(static_cast<std::size_t>(length), '\0');
+        std::vsnprintf(entry.data(), entry.size() + 1, format, again);
+        filetext::appendWhole(linkState.msgLog, entry);
+    }
+    va_end(again);
 }
 
 void LinkState::reset()

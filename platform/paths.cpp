@@ -1,5 +1,9 @@
 #include "paths.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
 namespace platform {
 
 std::string nativePath(const std::string& path)
@@ -11,6 +15,16 @@ std::string nativePath(const std::string& path)
             c = '/';
 #endif
     return out;
+}
+
+std::string textToPath(const QString& text)
+{
+    return QFile::encodeName(text).toStdString();
+}
+
+QString pathToText(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "paths.h"
+
 namespace {
 
 // Opened afresh for every call, so that a change made outside the program counts at once.
@@ -47,6 +49,16 @@ bool regReadString(const char* name, std::string& out)
     if (!value.isValid())
         return false;
     out = value.toString().toLatin1().toStdString();
+    return true;
+}
+
+bool regReadPath(const char* name, std::string& out)
+{
+    OptionsKey key;
+    const QVariant value = key.settings.value(keyName(name));
+    if (!value.isValid())
+        return false;
+    out = platform::textToPath(value.toString());
     return true;
 }
 

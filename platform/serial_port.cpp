@@ -179,7 +179,7 @@ std::unique_ptr<SerialPort> openSerialPort(const std::string& name)
 std::string serialDevicePath(const std::string& name)
 {
     std::string path;
-    if (regReadString(name.c_str(), path) && !path.empty())
+    if (regReadPath(name.c_str(), path) && !path.empty())
         return path;
     const int n = portNumber(name);
     char device[32];

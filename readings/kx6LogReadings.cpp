@@ -126,7 +126,8 @@ std::string htmlEscaped(const std::string& text)
 
 std::string eventReportRoot()
 {
-    return withSeparator(stringOption("EVENT_REPORT_ROOT", "M:\\"));
+    std::string root;
+    return withSeparator(regReadPath("EVENT_REPORT_ROOT", root) ? root : std::string("M:\\"));
 }
 
 std::string eventServer()
@@ -302,7 +303,7 @@ void TfrmLogReadings::FormShow()
     const bool ownBrand = forms::calls.brand() == 0;
     PageControl1->setTabVisible(1, ownBrand);
     if (ownBrand)
-        Edit4->setText(toQ(dayFileToday()));
+        Edit4->setText(platform::pathToText(dayFileToday()));
 
     for (TUpDown* upDown : {UpDown1, UpDown2}) {
         upDown->Increment = 1;
@@ -311,7 +312,7 @@ void TfrmLogReadings::FormShow()
     }
 
     if (logWindowFirstShow || CheckBox1->isChecked())
-        Edit2->setText(toQ(logSettings.textLog.file));
+        Edit2->setText(platform::pathToText(logSettings.textLog.file));
 
     if (logWindowFirstShow) {
         frmSelLogVar->ShowValues();
@@ -361,10 +362,10 @@ void TfrmLogReadings::Button2Click()
 void TfrmLogReadings::Button3Click()
 {
     FileDialogRequest request = OpenDialog1;
-    request.fileName = fromQ(Edit2->text());
+    request.fileName = platform::textToPath(Edit2->text());
     std::string chosen;
     if (fileDialogSink().openFile(request, chosen))
-        Edit2->setText(toQ(chosen));
+        Edit2->setText(platform::pathToText(chosen));
 }
 
 void TfrmLogReadings::Edit1Exit()
@@ -400,7 +401,7 @@ void TfrmLogReadings::Edit2Change()
         eventReportRoot() + platform::nativePath(printedText("%05i\\%05i\\%i_kx%s.log", partNo,
                                                              static_cast<int>(instrumentVars.info.instSerNo),
                                                              static_cast<int>(now), date.c_str()));
-    Edit2->setText(toQ(path));
+    Edit2->setText(platform::pathToText(path));
     Edit2->setEnabled(false);
     CheckBox1->setChecked(false);
     CheckBox1->setEnabled(false);
@@ -408,7 +409,7 @@ void TfrmLogReadings::Edit2Change()
 
 bool TfrmLogReadings::writeEventEntry()
 {
-    const std::string logPath = fromQ(Edit2->text());
+    const std::string logPath = platform::textToPath(Edit2->text());
     const std::size_t cut = logPath.find_last_of("\\/");
     const std::string folder = cut == std::string::npos ? std::string() : logPath.substr(0, cut + 1);
     const std::string eventFile = folder + "event.txt";
@@ -456,7 +457,7 @@ void TfrmLogReadings::Button4Click()
         selCon().Alert("%s", "No parameters selected for logging");
         return;
     }
-    std::snprintf(log.file, sizeof log.file, "%s", fromQ(Edit2->text()).c_str());
+    std::snprintf(log.file, sizeof log.file, "%s", platform::textToPath(Edit2->text()).c_str());
     UpDown1->takeFromEdit();
     log.interval = UpDown1->Position();
     log.newFileDaily = CheckBox1->isChecked() ? 1 : 0;

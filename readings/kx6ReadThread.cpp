@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "link/requests.h"
 #include "platform/clock.h"
 #include "platform/exception_guard.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "readings/kx6InstReadGraph.h"
 #include "readings/kx6InstReadText.h"
@@ -36,12 +36,12 @@ int registryUpdatePeriod()
 std::string logRoot()
 {
     std::string root;
-    if (regReadString("LOG_ROOT", root))
+    if (regReadPath("LOG_ROOT", root))
         return root;
 #ifdef _WIN32
     return "c:\\zg98";
 #else
-    return QFile::encodeName(QDir::homePath()).toStdString() + "/zg98";
+    return platform::textToPath(QDir::homePath()) + "/zg98";
 #endif
 }
 

@@ -164,21 +164,15 @@ std::string formatLabel(const std::string& format, double value)
     if (!std::isfinite(value))
         return std::string();
     // The formats come from labelFormat only: one conversion of a double.
-    char text[40];
-    std::snprintf(text, sizeof text, format.c_str(), value);
-    // A value that rounds to zero prints no sign: "-0" is "0", at its width.
-    char* sign = text + std::strspn(text, " ");
-    if (sign[0] == '-' && sign[1] == '0' && sign[2 + std::strspn(sign + 2, " ")] == '\0') {
-        if (sign > text) {
-            *sign = ' ';
-        } else {
-            const std::size_t length = std::strlen(text);
-            std::memmove(text, text + 1, length);  // with the terminating NUL
-            if (length > 2)
-                std::strcat(text, " ");  // a left-justified label keeps its width
-        }
-    }
-    return text;
+    const auto printed = [&format](double v) {
+        char text[40];
+        std::snprintf(text, sizeof text, format.c_str(), v);
+        return std::string(text);
+    };
+    // A value that shows as zero shows as zero itself does, in any format and
+    // at its width: no minus sign before it.
+    const std::string zero = printed(0.0);
+    return printed(std::fabs(value)) == zero ? zero : printed(value);
 }
 
 namespace {
@@ -213,9 +207,28 @@ std::vector<double> ticksUp(double from, double step, double below)
 std::string xTickLabel(double value, float span)
 {
     const int decimals = span <= 0.4001f ? 2 : span <= 4.001f ? 1 : 0;
-    char text[40];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return std::string(text) == "-0" ? "0" : text;
+    return formatLabel("%." + std::to_string(decimals) + "f", value);
+}
+
+std::vector<TickLabel> xTickLabels(const PlotLimits& limits)
+{
+    const AxisScale s = niceScale(limits.xmin, limits.xmax);
+    const float span = limits.xmax - limits.xmin;
+    std::vector<TickLabel> out;
+    for (double v : ticksDown(s.max, s.step, limits.xmin - 0.1 * s.step))
+        if (v >= limits.xmin && v <= limits.xmax)
+            out.push_back({v, xTickLabel(v, span)});
+    return out;
+}
+
+std::vector<TickLabel> yTickLabels(const PlotLimits& limits, const std::string& yFormat)
+{
+    const AxisScale s = niceScale(limits.ymin, limits.ymax);
+    std::vector<TickLabel> out;
+    for (double v : ticksUp(s.min, s.step, limits.ymax - 0.3 * s.step))
+        if (v >= limits.ymin + 0.3 * s.step)
+            out.push_back({v, formatLabel(yFormat, v)});
+    return out;
 }
 
 PixelMap pixelMap(int w, int h, const PlotLimits& l)
@@ -530,10 +543,8 @@ void drawAxes(PlotPanel& panel, std::uint32_t colour, std::uint32_t textColour, 
         c.line(px(v), H, px(v), H - TICK);
         c.line(px(v), 0, px(v), TICK);
     }
-    const float span = limits.xmax - limits.xmin;
-    for (double v : ticksDown(s.max, s.step, limits.xmin - 0.1 * s.step)) {
-        if (v < limits.xmin || v > limits.xmax)
-            continue;
+    for (const TickLabel& tick : xTickLabels(limits)) {
+        const double v = tick.value;
         const int x = px(v);
         if (v > limits.xmin + 0.1 * s.step) {
             c.pen(colour, 1, Qt::DotLine);
@@ -543,7 +554,7 @@ void drawAxes(PlotPanel& panel, std::uint32_t colour, std::uint32_t textColour, 
         c.line(x, H, x, H - 2 * TICK);
         c.line(x, 0, x, 2 * TICK);
         if (labelled) {
-            const QString label = cut(xTickLabel(v, span), 39);
+            const QString label = cut(tick.text, 39);
             t.text(truncated(x - label.size() * cw * 0.5 - tp.x() + pp.x()), truncated(H - tp.y() + pp.y() + 0.2 * ch),
                    textColour, label);
         }
@@ -568,9 +579,8 @@ void drawAxes(PlotPanel& panel, std::uint32_t colour, std::uint32_t textColour, 
         c.line(W, py(v), W - TICK, py(v));
     }
     const int labelX = truncated(W + pp.x() - tp.x() + 0.5 * cw);
-    for (double v : ticksUp(s.min, s.step, limits.ymax - 0.3 * s.step)) {
-        if (v < limits.ymin + 0.3 * s.step)
-            continue;
+    for (const TickLabel& tick : yTickLabels(limits, yFormat)) {
+        const double v = tick.value;
         const int y = py(v);
         zeroLine(v);
         c.pen(colour, 1, Qt::DotLine);
@@ -578,7 +588,7 @@ void drawAxes(PlotPanel& panel, std::uint32_t colour, std::uint32_t textColour, 
         c.pen(colour, 1);
         c.line(0, y, 2 * TICK, y);
         c.line(W, y, W - 2 * TICK, y);
-        t.text(labelX, truncated(y + pp.y() - tp.y() - 0.5 * ch), textColour, cut(formatLabel(yFormat, v), 39));
+        t.text(labelX, truncated(y + pp.y() - tp.y() - 0.5 * ch), textColour, cut(tick.text, 39));
     }
     t.text(labelX, truncated(pp.y() - tp.y() - 0.5 * ch + 1), textColour, cut(formatLabel(yFormat, limits.ymax), 39));
     t.text(labelX, truncated(pp.y() + H - tp.y() - 0.5 * ch + 1), textColour,

@@ -67,7 +67,8 @@ AxisScale niceScale(float a, float b);
 // The printf format of tick labels with this step at values of this size.
 std::string labelFormat(double value, double step);
 std::string scaleLabelFormat(const AxisScale& scale);
-// A value printed with one of the formats made above, cut at 39 characters.
+// A value printed with one of the formats made above, cut at 39 characters;
+// one that shows as zero has no minus sign.
 std::string formatLabel(const std::string& format, double value);
 
 // Tick values counted from their index, so a step that cannot move a float
@@ -77,8 +78,18 @@ constexpr int MAX_TICKS = 1000;
 std::vector<double> ticksDown(double from, double step, double above);
 std::vector<double> ticksUp(double from, double step, double below);
 
-// x labels carry 2 decimals up to a span of 0.4, 1 up to 4, else none; "-0" is "0".
+// x labels carry 2 decimals up to a span of 0.4, 1 up to 4, else none.
 std::string xTickLabel(double value, float span);
+
+// The labelled major ticks of an axis, as drawAxes draws them: x from the
+// right end leftwards, inside the limits; y upwards, clear of the ends by 0.3
+// of a step (the ends carry labels of their own, printed with formatLabel).
+struct TickLabel {
+    double value;
+    std::string text;
+};
+std::vector<TickLabel> xTickLabels(const PlotLimits& limits);
+std::vector<TickLabel> yTickLabels(const PlotLimits& limits, const std::string& yFormat);
 
 // Data to pixel on an image of w x h: xmin at column 0, xmax at column w,
 // ymin at row h, ymax at row 0.

@@ -24,6 +24,7 @@
 #include "kit/form_layout.h"
 #include "link/requests.h"
 #include "link/serial.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
@@ -83,8 +84,8 @@ std::string programFilePath()
         return programPath;
     const QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty() && !arguments.front().isEmpty())
-        return arguments.front().toStdString();
-    return QCoreApplication::applicationFilePath().toStdString();
+        return platform::textToPath(arguments.front());
+    return platform::textToPath(QCoreApplication::applicationFilePath());
 }
 
 std::string programNameOf(const std::string& path)

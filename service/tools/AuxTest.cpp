@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLocale>
@@ -20,6 +19,7 @@
 #include "data/messages.h"
 #include "kit/form_layout.h"
 #include "link/requests.h"
+#include "platform/paths.h"
 #include "service/connection/kx6mainf.h"
 #include "service/tools/kx6ADControl.h"
 
@@ -155,8 +155,8 @@ bool TfrmAuxTest::FormShortCut(int key, Qt::KeyboardModifiers)
 
 void TfrmAuxTest::FillGrids()
 {
-    fillGrid(StringGridPLS, loopGrid(loopResult));
-    fillGrid(StringGridRelays, relayGrid(relayResult));
+    fillGrid(StringGridPLS, loopGrid(loopResult, judged));
+    fillGrid(StringGridRelays, relayGrid(relayResult, judged));
 }
 
 std::string TfrmAuxTest::cellText(const QTableWidget* grid, int row, int column)
@@ -186,14 +186,19 @@ void TfrmAuxTest::RunTest()
     // A private file of our own, gone however the evaluation ends.
     QTemporaryFile log(QDir(QDir::tempPath())
                            .filePath(QString::asprintf("SlgTmp%05u-XXXXXX.txt", unsigned(instrumentVars.info.instSerNo))));
-    int result = 0;
-    if (log.open()) {
-        const std::string path = QFile::encodeName(log.fileName()).toStdString();
-        // A log cut off part way may end before the run just made.
-        const SyslogSave save = saveSyslog(path);
-        const bool saved = save.end == SyslogSave::End::Complete && save.lines > 0;
-        result = EvaluateLog(path, Memo1, saved);
+    const std::string path = log.open() ? platform::textToPath(log.fileName()) : std::string();
+    // Nothing is asked of the analyser for a file that did not open.
+    const SyslogSave save = path.empty() ? SyslogSave{SyslogSave::End::NotOpened, 0} : saveSyslog(path);
+    if (save.end == SyslogSave::End::NotOpened || save.end == SyslogSave::End::NotWritten) {
+        judged = false;
+        setMemoLines(Memo1, unstoredAuxLogMemo(localNow()));
+        FillGrids();
+        selCon().Alert("%s", AUX_LOG_NOT_STORED);
+        return;
     }
+    // A log cut off part way may end before the run just made.
+    const bool saved = save.end == SyslogSave::End::Complete && save.lines > 0;
+    const int result = EvaluateLog(path, Memo1, saved);
     if (result != 1) {
         // The verdict beside the grids of the run it judges.
         FillGrids();
@@ -208,6 +213,7 @@ int TfrmAuxTest::EvaluateLog(const std::string& path, QPlainTextEdit* memo, bool
         return -1;
     const AuxEvaluation e = evaluateAuxLog(*log, localNow(), logSaved);
     setMemoLines(memo, e.memo);
+    judged = true;
     loopResult = e.loopResult;
     relayResult = e.relayResult;
     return e.passed ? 1 : 0;

@@ -43,6 +43,8 @@ public:
 
     std::array<bool, AUX_LOOPS> loopResult{};
     std::array<bool, AUX_RELAYS> relayResult{};
+    // False after a run whose system log could not be stored: no verdict.
+    bool judged = true;
 
 protected:
     void FormShow() override;

@@ -21,12 +21,13 @@ std::string withoutTrailingControls(std::string line)
     return line;
 }
 
-AuxGrid grid(const char* head, const std::array<const char*, 3>& names, const std::array<bool, 3>& results)
+AuxGrid grid(const char* head, const std::array<const char*, 3>& names, const std::array<bool, 3>& results,
+             bool judged)
 {
     AuxGrid rows;
     rows[0] = {"No", head, "Result"};
     for (int i = 0; i < 3; ++i)
-        rows[i + 1] = {std::to_string(i + 1), names[i], results[i] ? "OK" : "FAIL"};
+        rows[i + 1] = {std::to_string(i + 1), names[i], !judged ? "" : results[i] ? "OK" : "FAIL"};
     return rows;
 }
 
@@ -105,15 +106,26 @@ AuxEvaluation evaluateAuxLog(const std::vector<std::string>& log, const std::str
     return e;
 }
 
-AuxGrid loopGrid(const std::array<bool, AUX_LOOPS>& results)
+std::vector<std::string> unstoredAuxLogMemo(const std::string& performedOn)
 {
-    return grid("Current loop out / in",
-                {"PLS-1 out / Temp. input", "PLS-2 out / Pres. input", "PLS-3 out / Flow  input"}, results);
+    std::vector<std::string> memo{"Test performed on " + performedOn, RULE};
+    const std::string message = AUX_LOG_NOT_STORED;
+    const std::size_t end = message.find('\n');
+    memo.push_back(message.substr(0, end));
+    memo.push_back(message.substr(end + 1));
+    return memo;
 }
 
-AuxGrid relayGrid(const std::array<bool, AUX_RELAYS>& results)
+AuxGrid loopGrid(const std::array<bool, AUX_LOOPS>& results, bool judged)
 {
-    return grid("Relay out / Digital in", {"Error / -", "Warning / Zero input", "Gas Alarm / Span input"}, results);
+    return grid("Current loop out / in",
+                {"PLS-1 out / Temp. input", "PLS-2 out / Pres. input", "PLS-3 out / Flow  input"}, results, judged);
+}
+
+AuxGrid relayGrid(const std::array<bool, AUX_RELAYS>& results, bool judged)
+{
+    return grid("Relay out / Digital in", {"Error / -", "Warning / Zero input", "Gas Alarm / Span input"}, results,
+                judged);
 }
 
 std::vector<std::string> withReportHead(const std::vector<std::string>& memo, const std::string& fileName)

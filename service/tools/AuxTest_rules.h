@@ -34,10 +34,16 @@ struct AuxEvaluation {
 // line without one); `performedOn` is the local date and time of the run.
 AuxEvaluation evaluateAuxLog(const std::vector<std::string>& log, const std::string& performedOn, bool logSaved);
 
-// The rows of a result grid: the head row, then one row per loop or relay.
+// A run whose system log could not be stored is no evidence either way: the
+// window says so and gives no verdict.
+constexpr char AUX_LOG_NOT_STORED[] = "Could not write system log to temporary file.\nTest not evaluated.";
+std::vector<std::string> unstoredAuxLogMemo(const std::string& performedOn);
+
+// The rows of a result grid: the head row, then one row per loop or relay;
+// without a verdict the result cells stay empty.
 using AuxGrid = std::array<std::array<std::string, 3>, 4>;
-AuxGrid loopGrid(const std::array<bool, AUX_LOOPS>& results);
-AuxGrid relayGrid(const std::array<bool, AUX_RELAYS>& results);
+AuxGrid loopGrid(const std::array<bool, AUX_LOOPS>& results, bool judged = true);
+AuxGrid relayGrid(const std::array<bool, AUX_RELAYS>& results, bool judged = true);
 
 // The report as saved to `fileName`: a line of 51 '-' and "Test report: "
 // with the file name go before the memo's lines.

@@ -19,6 +19,7 @@
 #include "kit/form_layout.h"
 #include "kit/forms.h"
 #include "link/requests.h"
+#include "platform/paths.h"
 #include "platform/tcp_socket.h"
 #include "readings/kx6ReadThread.h"
 #include "service/connection/kx6mainf.h"
@@ -89,7 +90,7 @@ void browseInto(QLineEdit* edit, const FileDialogRequest& dialog, bool downloadT
     std::string path;
     const bool chosen = downloadTarget ? fileDialogSink().saveFile(dialog, path) : fileDialogSink().openFile(dialog, path);
     if (chosen)
-        edit->setText(toQ(path));
+        edit->setText(platform::pathToText(path));
 }
 
 // A new main mode changes the gas lines the readings windows are laid out for.
@@ -240,7 +241,7 @@ void TfrmFileDownUp::ButtonExitClick()
 void TfrmFileDownUp::ButtonDnldReadingsClick()
 {
     const TransferScope transfer(savedReadings_);
-    report(readingsDownloadReport(downloadReadingsFile(fromQ(Edit1->text()), instrumentVars)));
+    report(readingsDownloadReport(downloadReadingsFile(platform::textToPath(Edit1->text()), instrumentVars)));
 }
 
 void TfrmFileDownUp::ButtonDnldSettingsClick()
@@ -252,7 +253,7 @@ void TfrmFileDownUp::ButtonDnldSettingsClick()
         return;
     }
     const std::optional<std::uint32_t> clock = instrumentTimeNow();
-    report(settingsDownloadReport(writeSettingsFile(fromQ(Edit3->text()), instrumentVars, clock)));
+    report(settingsDownloadReport(writeSettingsFile(platform::textToPath(Edit3->text()), instrumentVars, clock)));
 }
 
 void TfrmFileDownUp::ButtonUploadClick()
@@ -271,7 +272,7 @@ void TfrmFileDownUp::ButtonUploadClick()
         return;
     }
     const auto fromFile = std::make_unique<InstrumentVars>(instrumentVars);
-    const int accepted = loadSettingsFile(fromQ(Edit2->text()), *fromFile);
+    const int accepted = loadSettingsFile(platform::textToPath(Edit2->text()), *fromFile);
     std::string refusal = settingsLoadRefusal(accepted);
     if (refusal.empty())
         refusal = prepareUpload(*fromFile);

@@ -9,6 +9,7 @@
 
 #include "data/messages.h"
 #include "platform/registry.h"
+#include "platform/serial_port.h"
 #include "tests/support/recording_sink.h"
 
 namespace {
@@ -228,4 +229,20 @@ TEST_F(RegistryOptions, AStringReadAsAnIntegerCountsAsMissing)
     int out = 5;
     EXPECT_FALSE(regReadInt("UPDATE_TIME", out));
     EXPECT_EQ(out, 5);
+}
+
+TEST_F(RegistryOptions, APathOptionIsTheNameTheEngineerWrote)
+{
+    // Written as text, as an engineer edits the options; read as the bytes the file system takes.
+    QSettings options(QStringLiteral("ZUR"), QStringLiteral("winKX6"));
+    options.setValue(QStringLiteral("LOG_ROOT"), QString::fromUtf8("/home/kx/Messdaten-\u00fc\u20ac"));
+    options.setValue(QStringLiteral("COM3"), QString::fromUtf8("/dev/serial/by-id/usb-Z\u00fcr-\u20ac"));
+    options.sync();
+    std::string root;
+    EXPECT_TRUE(regReadPath("LOG_ROOT", root));
+    EXPECT_EQ(root, "/home/kx/Messdaten-\xC3\xBC\xE2\x82\xAC");
+    EXPECT_EQ(platform::serialDevicePath("COM3"), "/dev/serial/by-id/usb-Z\xC3\xBCr-\xE2\x82\xAC");
+    std::string missing = "unchanged";
+    EXPECT_FALSE(regReadPath("EVENT_REPORT_ROOT", missing));
+    EXPECT_EQ(missing, "unchanged");
 }

@@ -11,6 +11,7 @@
 #include "link_fixture.h"
 #include "platform/tcp_socket.h"
 #include "tests/support/fake_analyser.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/pty.h"
 
 namespace {
@@ -63,6 +64,27 @@ TEST_F(Trace, OptionOffWritesNothingAndCreatesNoFile)
     traceLink("COM: Construct %d\n", 34);
     EXPECT_FALSE(exists());
     EXPECT_EQ(linkState.msgLog, nullptr);
+}
+
+TEST_F(Trace, AnEntryTheDiskTakesOnlyInPartLeavesNoPieceAndTheNextStartsWhole)
+{
+    linkState.msgLogOn = 1;
+    ASSERT_EQ(openComPort(5, 9600), 1);
+    traceLink("COM: Construct %d\n", 34);
+    const std::string before = content();
+    const std::string entry = std::string(100, 'x') + "\n";
+    // Room for two entries and 5 bytes: the third is cut back, what follows takes nothing.
+    const int traced = withRoomFor(folder.path("MSGLOG.txt"), 2 * 101 + 5, [&] {
+        for (int i = 0; i < 4; ++i)
+            traceLink("%s", entry.c_str());
+        sendText("ATZ");
+        roomBack();
+        traceLink("COM: Destruct %d\n", 34);
+        sendText("ATZ");
+        return 0;
+    });
+    EXPECT_EQ(traced, 0);
+    EXPECT_EQ(content(), before + entry + entry + "COM: Destruct 34\n      'ATZ'");
 }
 
 TEST_F(Trace, HoldsTheSentLinesAndTheQueueLines)

@@ -1,8 +1,10 @@
 // The logging window: starting and stopping both logs, its refusals, the
 // brandings and the event-report mode with its lock.
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -148,6 +150,38 @@ TEST_F(LoggingWindow, StartsAndStopsTheTextLogWithTheWindowsChoices)
     EXPECT_EQ(frmLogReadings->Button4->text().toStdString(), "Start &custom logging");
     EXPECT_TRUE(frmLogReadings->Edit2->isEnabled());
     EXPECT_TRUE(texts().empty());
+}
+
+TEST_F(LoggingWindow, ALogRootAndALogFileNameOutsideAsciiAreTheNamesOnTheDisk)
+{
+    const QString rootName = QString::fromUtf8("Messdaten-\u00fc\u20ac");
+    const QString logName = QString::fromUtf8("Werte-\u00fc\u20ac.txt");
+    const auto bytesOf = [this](const QString& name) { return dir.filePath(name).toUtf8().toStdString(); };
+    // As the engineer writes the option: text, not bytes.
+    QSettings(QStringLiteral("ZUR"), QStringLiteral("winKX6")).setValue(QStringLiteral("LOG_ROOT"),
+                                                                       dir.filePath(rootName));
+    EXPECT_EQ(logRoot(), bytesOf(rootName));
+
+    show();
+    EXPECT_TRUE(frmLogReadings->Edit4->text().startsWith(dir.filePath(rootName) + QStringLiteral("/00567/")))
+        << frmLogReadings->Edit4->text().toStdString();
+    frmLogReadings->Edit2->setText(dir.filePath(logName));
+    frmLogReadings->Button4->click();
+    ASSERT_EQ(logSettings.textLog.on, 1);
+    EXPECT_EQ(std::string(logSettings.textLog.file), bytesOf(logName));
+
+    logReadingsText(&logSettings, &instrumentVars.readings, &textLogOptions);
+    logReadingsRecord(&logSettings, &instrumentVars.readings);
+    const QStringList names = QDir(dir.path()).entryList({rootName + QLatin1Char('*'), logName});
+    EXPECT_EQ(names.join(QLatin1Char('|')).toStdString(), (rootName + QLatin1Char('|') + logName).toStdString());
+    EXPECT_TRUE(QDir(dir.filePath(rootName)).exists(QStringLiteral("00567")));
+
+    // Shown again, the edit holds the name as it was typed.
+    frmLogReadings->Button4->click();
+    frmLogReadings->hide();
+    frmLogReadings->CheckBox1->setChecked(true);
+    show();
+    EXPECT_EQ(frmLogReadings->Edit2->text(), dir.filePath(logName));
 }
 
 TEST_F(LoggingWindow, RefusesToStartWithoutAColumn)

@@ -69,8 +69,9 @@ TEST(PlotScale, XLabelDecimalsFollowTheSpanAndMinusZeroLosesItsSign)
         float span;
         const char* text;
     } cases[] = {
-        {-10, 10, "-10"}, {-0.2, 10, "0"},   {-0.04, 2, "-0.0"}, {1.25, 2, "1.2"},
-        {0.25, 0.4f, "0.25"}, {-0.001, 0.4f, "-0.00"}, {3, 4.001f, "3.0"}, {3, 4.01f, "3"},
+        {-10, 10, "-10"}, {-0.2, 10, "0"},   {-0.04, 2, "0.0"}, {1.25, 2, "1.2"},
+        {0.25, 0.4f, "0.25"}, {-0.001, 0.4f, "0.00"}, {3, 4.001f, "3.0"}, {3, 4.01f, "3"},
+        {-0.0, 2, "0.0"}, {-0.06, 2, "-0.1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(xTickLabel(c.value, c.span), c.text) << c.value << " " << c.span;
@@ -83,11 +84,65 @@ TEST(PlotScale, ALabelThatRoundsToZeroPrintsNoMinus)
         double value;
         const char* text;
     } cases[] = {
-        {"%4.0f", -0.2, "   0"}, {"%2.0f", -0.4, "0"}, {"%.0f", -0.4, "0"}, {"%-4.0f", -0.3, "0   "},
-        {"%4.1f", -0.04, "-0.0"}, {"%4.0f", -1, "  -1"}, {"%4.0f", -0.6, "  -1"},
+        {"%4.0f", -0.2, "   0"}, {"%2.0f", -0.4, " 0"}, {"%.0f", -0.4, "0"}, {"%-4.0f", -0.3, "0   "},
+        {"%4.0f", -1, "  -1"}, {"%4.0f", -0.6, "  -1"},
+        // Zero as the format prints it, whatever the format.
+        {"%4.1f", -0.04, " 0.0"}, {"%-16.1f", -1e-17, "0.0             "}, {"%5.2f", -0.004, " 0.00"},
+        {"%8.1e", -0.0, " 0.0e+00"}, {"%8.1e", -1e-30, "-1.0e-30"}, {"%4.4f", -0.00004, "0.0000"},
+        {"%4.4f", -0.00005, "-0.0001"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatLabel(c.format, c.value), c.text) << c.format << " " << c.value;
+}
+
+// "-0", "-0.0", "-0.00", "-0.0e+00": a minus sign before nothing but zeros.
+bool isMinusZero(const std::string& label)
+{
+    const std::size_t sign = label.find_first_not_of(' ');
+    if (sign == std::string::npos || label[sign] != '-')
+        return false;
+    const std::string mantissa = label.substr(sign + 1, label.find_first_of("eE") - sign - 1);
+    return mantissa.find_first_of("0") != std::string::npos && mantissa.find_first_not_of("0. ") == std::string::npos;
+}
+
+TEST(PlotLabels, NoLabelOfAnEverydayRangeOrTimeWindowIsAMinusZero)
+{
+    ASSERT_TRUE(isMinusZero("-0.0") && isMinusZero(" -0.00") && isMinusZero("-0.0e+00") && isMinusZero("-0   "));
+    ASSERT_FALSE(isMinusZero("-0.1") || isMinusZero("0.0") || isMinusZero("-1.0e-30") || isMinusZero("-10"));
+
+    // The ends of the y ranges an engineer sets (and autoscale finds), the
+    // time windows of the trend in minutes, and the spectrum's samples.
+    const float lows[] = {-1000, -110, -100, -50, -20, -10, -5, -2, -1.5f, -1, -0.6f, -0.5f, -0.3f, -0.25f, -0.2f,
+                          -0.1f, -0.06f, -0.05f, -0.02f, -0.01f, -0.001f, 0};
+    const float highs[] = {1000, 110, 100, 50, 20, 10, 5, 2, 1.5f, 1, 0.6f, 0.5f, 0.3f, 0.25f, 0.2f,
+                           0.1f, 0.06f, 0.05f, 0.02f, 0.01f, 0.001f, 0.0001f};
+    const float windows[] = {0.1f, 0.2f, 0.25f, 0.3f, 0.5f, 1, 1.5f, 2, 2.5f, 3, 4, 5, 6, 8, 10, 15, 20, 30, 60, 120, 240, 1440};
+    const PlotLimits spectra[] = {{0, 64, 0, 1}, {-0.5f, 63.5f, 0, 1}, {20.5f, 40.3f, 0, 1}, {-2, 2, 0, 1}, {-0.3f, 0.1f, 0, 1}};
+
+    std::vector<std::string> minusZeros;
+    const auto look = [&](const PlotLimits& l) {
+        const std::string yFormat = scaleLabelFormat(niceScale(l.ymin, l.ymax));
+        std::vector<TickLabel> labels = xTickLabels(l);
+        for (const TickLabel& y : yTickLabels(l, yFormat))
+            labels.push_back(y);
+        labels.push_back({l.ymin, formatLabel(yFormat, l.ymin)});
+        labels.push_back({l.ymax, formatLabel(yFormat, l.ymax)});
+        for (const TickLabel& label : labels)
+            if (isMinusZero(label.text))
+                minusZeros.push_back("'" + label.text + "' at x " + std::to_string(l.xmin) + " .. " +
+                                     std::to_string(l.xmax) + ", y " + std::to_string(l.ymin) + " .. " +
+                                     std::to_string(l.ymax));
+    };
+    for (const float low : lows)
+        for (const float high : highs)
+            look({-10, 0, low, high});
+    for (const float window : windows)
+        for (const float high : highs)
+            look({-window, 0, -high, high});
+    for (const PlotLimits& spectrum : spectra)
+        for (const float low : lows)
+            look({spectrum.xmin, spectrum.xmax, low, 1});
+    EXPECT_TRUE(minusZeros.empty()) << minusZeros.size() << " minus zeros, the first: " << minusZeros.front();
 }
 
 TEST(PlotScale, TicksEndAtANarrowRangeOfALargeValue)

@@ -17,6 +17,7 @@
 
 #include "aux_log_sample.h"
 #include "service/tools/AuxTest.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/short_timings.h"
 
 namespace {
@@ -189,6 +190,43 @@ TEST_F(AuxTestWindow, ALogCutOffAfterAnEarlierPassingRunIsNoPass)
     EXPECT_TRUE(tempLogs().empty());
 }
 
+TEST_F(AuxTestWindow, ALogThatCannotBeStoredGivesNoVerdict)
+{
+    const std::string message = "Could not write system log to temporary file.\nTest not evaluated.";
+    const struct {
+        const char* what;
+        std::filesystem::path tmp;
+        off_t room;
+        bool logAsked;
+    } cases[] = {
+        // No one may make a file there, root included.
+        {"temporary folder closed", "/proc", off_t(1) << 30, false},
+        {"temporary folder full", dir / "tmp", 30, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scriptLog(passingAuxLog);
+        frmAuxTest->RunTest();  // a good run before: its verdict is not this run's
+        scriptLog(passingAuxLog);
+        qputenv("TMPDIR", QByteArray::fromStdString(c.tmp.string()));
+        const int shown = withRoomFor(std::string(), c.room, [&] {
+            sink.clear();
+            frmAuxTest->RunTest();
+            const QString memo = frmAuxTest->Memo1->toPlainText();
+            const std::vector<std::string> none{"", "", ""};
+            const bool noVerdict = !memo.contains(QStringLiteral("Test summary")) &&
+                                   memo.endsWith(QString::fromStdString("\n" + message)) &&
+                                   resultColumn(frmAuxTest->StringGridPLS) == none &&
+                                   resultColumn(frmAuxTest->StringGridRelays) == none;
+            return (texts() == std::vector<std::string>{message} ? 0 : 1) | (noVerdict ? 0 : 2);
+        });
+        qputenv("TMPDIR", QByteArray::fromStdString((dir / "tmp").string()));
+        EXPECT_EQ(shown, 0) << "1: no box saying so, 2: a verdict";
+        EXPECT_EQ(peer->state()->syslogPos > 0, c.logAsked);  // the analyser's log is not read for nothing
+        EXPECT_TRUE(tempLogs().empty());
+    }
+}
+
 TEST_F(AuxTestWindow, TheLogGoesThroughAPrivateFileOfItsOwn)
 {
     // A file of the old fixed name, in the working folder, is nobody's business of the test.
@@ -309,6 +347,34 @@ TEST_F(AuxTestWindow, AReportTheDiskDoesNotTakeIsNotSaved)
     dialogs.answer("/dev/full");  // opens, but takes no byte
     frmAuxTest->ButtonSave->click();
     EXPECT_EQ(texts(), std::vector<std::string>{"Could not write to file"});
+}
+
+TEST_F(AuxTestWindow, AReportTheDiskTakesOnlyInPartLeavesTheFileAsItWas)
+{
+    scriptLog(passingAuxLog);
+    frmAuxTest->RunTest();
+    const std::string report = (dir / "Aux4711.txt").string();
+    for (const bool existing : {true, false}) {
+        std::filesystem::remove(report);
+        if (existing) {
+            dialogs.answer(report);
+            frmAuxTest->ButtonSave->click();
+        }
+        const std::string before = existing ? slurp(report) : std::string();
+        // Inside the head, inside the memo's lines.
+        for (const off_t room : {off_t(20), off_t(200)}) {
+            SCOPED_TRACE(testing::Message() << (existing ? "existing file" : "new file") << ", room " << room);
+            const int reported = withRoomFor(report, room, [&] {
+                sink.clear();
+                dialogs.answer(report);
+                frmAuxTest->ButtonSave->click();
+                return texts() == std::vector<std::string>{"Could not write to file"} ? 0 : 1;
+            });
+            EXPECT_EQ(reported, 0);
+            EXPECT_EQ(std::filesystem::exists(report), existing);
+            EXPECT_EQ(slurp(report), before);
+        }
+    }
 }
 
 TEST_F(AuxTestWindow, TheFailedVerdictOpensBesideTheGridsOfTheRunItJudges)

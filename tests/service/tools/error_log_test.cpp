@@ -20,6 +20,7 @@
 #include "service/connection/kx6mainf.h"
 #include "service/tools/kx6ErrorLog.h"
 #include "tests/support/font_scale.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/short_timings.h"
 
 namespace {
@@ -200,6 +201,33 @@ TEST_F(ErrorLogWindow, SaveRefusalsAndCancel)
     dialogs.answer("/dev/full");
     QTest::mouseClick(frmErrorLog->ButtonSaveErrors, Qt::LeftButton);
     EXPECT_EQ(texts(), std::vector<std::string>{"Could not write to file"});
+}
+
+TEST_F(ErrorLogWindow, AnExportTheDiskTakesOnlyInPartLeavesTheFileAsItWas)
+{
+    showWindow();
+    const std::string file = path("errors.txt");
+    for (const bool existing : {true, false}) {
+        QFile::remove(QString::fromStdString(file));
+        if (existing) {
+            dialogs.answer(file);
+            QTest::mouseClick(frmErrorLog->ButtonSaveErrors, Qt::LeftButton);
+        }
+        const std::string before = readFile(file);
+        // Inside the serial-number line of a new file, inside the block.
+        for (const off_t room : {off_t(10), off_t(60)}) {
+            SCOPED_TRACE(testing::Message() << (existing ? "existing file" : "new file") << ", room " << room);
+            const int reported = withRoomFor(file, room, [&] {
+                sink.clear();
+                dialogs.answer(file);
+                QTest::mouseClick(frmErrorLog->ButtonSaveErrors, Qt::LeftButton);
+                return texts() == std::vector<std::string>{"Could not write to file"} ? 0 : 1;
+            });
+            EXPECT_EQ(reported, 0);
+            EXPECT_EQ(QFile::exists(QString::fromStdString(file)), existing);
+            EXPECT_EQ(readFile(file), before);
+        }
+    }
 }
 
 TEST_F(ErrorLogWindow, EscapeAndExitCloseTheWindow)

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -29,6 +30,8 @@
 #include "service/editors/kx6SettingsVar.h"
 #include "service/tools/kx6CalibrateInstrument.h"
 #include "service/tools/kx6FileDownUp.h"
+#include "tests/support/file_support.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/short_timings.h"
 
 namespace {
@@ -363,6 +366,57 @@ TEST_F(FileTransfer, FailedTransfersReportFailureNeverSuccess)
     // The failed write left the analyser with the groups sent before it.
     EXPECT_EQ(peer->state()->vars.settings.laserDC, 140);
     EXPECT_EQ(instrumentVars.settings.laserDC, analyser.settings.laserDC);
+}
+
+TEST_F(FileTransfer, AReadingsDownloadTheDiskTakesOnlyInPartLeavesTheFileAsItWas)
+{
+    TfrmFileDownUp& f = *frmFileDownUp;
+    const std::string file = path("kept.rea");
+    f.Edit1->setText(QString::fromStdString(file));
+    for (const bool existing : {true, false}) {
+        std::filesystem::remove(file);
+        if (existing) {
+            f.ButtonDnldReadings->click();
+            ASSERT_EQ(texts(), std::vector<std::string>{"Readings saved to file"});
+        }
+        const std::string before = existing ? filetest::readBytes(file) : std::string();
+        // In the first header line, inside the spectrum rows.
+        for (const off_t room : {off_t(12), off_t(2500)}) {
+            SCOPED_TRACE(testing::Message() << (existing ? "existing file" : "new file") << ", room " << room);
+            const int reported = withRoomFor(file, room, [&] {
+                sink.clear();
+                f.ButtonDnldReadings->click();
+                return texts() == std::vector<std::string>{"Could not save readings to file"} ? 0 : 1;
+            });
+            EXPECT_EQ(reported, 0);
+            EXPECT_EQ(std::filesystem::exists(file), existing);
+            if (existing) {
+                EXPECT_EQ(filetest::readBytes(file), before);
+                ReadingsRecord back{};
+                EXPECT_EQ(loadReadingsFile(file, back), 0);  // still a good readings file
+            }
+        }
+        sink.clear();
+    }
+}
+
+TEST_F(FileTransfer, FileNamesOutsideAsciiAreTheNamesOnTheDisk)
+{
+    TfrmFileDownUp& f = *frmFileDownUp;
+    const QString readings = dir.filePath(QString::fromUtf8("Messwerte-\u00fc\u20ac.rea"));
+    const QString settings = dir.filePath(QString::fromUtf8("Einstellungen-\u00fc\u20ac.set"));
+    // Typed into the edits.
+    f.Edit1->setText(readings);
+    f.ButtonDnldReadings->click();
+    f.Edit3->setText(settings);
+    f.ButtonDnldSettings->click();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Readings saved to file", "Settings saved to file"}));
+    EXPECT_TRUE(QFile::exists(readings));
+    EXPECT_TRUE(QFile::exists(settings));
+    // Chosen in a dialog: the edit shows the name as it is.
+    dialogs.answer(settings.toUtf8().toStdString());
+    f.Button4Click();
+    EXPECT_EQ(f.Edit2->text(), settings);
 }
 
 TEST_F(FileTransfer, ALinkLostMidUploadEndsWithTheUploadsVerdictNamingWhatWent)

@@ -22,6 +22,8 @@
 #include "service/tools/kx6ADControl.h"
 #include "service/tools/kx6CalibrateInstrument.h"
 #include "service/tools/kx6InstrumentControl.h"
+#include "tests/support/file_support.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/short_timings.h"
 
 namespace {
@@ -337,6 +339,39 @@ TEST_F(InstrumentControl, ASyslogSaveTheDiskDoesNotTakeSaysTheLinesNeedARewind)
     f.ButtonSaveSyslog->click();
     EXPECT_EQ(texts(), std::vector<std::string>{"Could not write to file.\n19 lines of system log were read from "
                                                 "the instrument and are not saved.\nRewind to get old system log."});
+}
+
+TEST_F(InstrumentControl, ASyslogSaveTheDiskTakesOnlyInPartLeavesTheFileAsItWas)
+{
+    const std::string file = (dir / "Syslog04711.txt").string();
+    const std::string refused = "Could not write to file.\n19 lines of system log were read from the instrument and "
+                                "are not saved.\nRewind to get old system log.";
+    TfrmInstrumentControl& f = open();
+    for (const bool existing : {true, false}) {
+        std::filesystem::remove(file);
+        if (existing)
+            filetest::writeBytes(file, "an older save\n");
+        const std::string before = existing ? filetest::readBytes(file) : std::string();
+        // Inside the first line, inside the first block, inside the second.
+        for (const off_t room : {off_t(3), off_t(40), off_t(150)}) {
+            SCOPED_TRACE(testing::Message() << (existing ? "existing file" : "new file") << ", room " << room);
+            {
+                const auto state = peer->state();
+                state->syslog = syslogLines(19);
+                state->syslogPos = 0;
+                state->syslogBlockLines = 12;
+            }
+            const int reported = withRoomFor(file, room, [&] {
+                sink.clear();
+                dialogs.answer(file);
+                f.ButtonSaveSyslog->click();
+                return texts() == std::vector<std::string>{refused} ? 0 : 1;
+            });
+            EXPECT_EQ(reported, 0);
+            EXPECT_EQ(std::filesystem::exists(file), existing);
+            EXPECT_EQ(existing ? filetest::readBytes(file) : std::string(), before);
+        }
+    }
 }
 
 TEST_F(InstrumentControl, ALinkLostDuringTheSyslogSaveLeavesAClosedFileWithWhatCame)
