@@ -62,7 +62,7 @@ std::vector<TfrmGuardVar::EditField> TfrmGuardVar::editFields() const
 void TfrmGuardVar::ButtonReloadClick()
 {
     GuardVars& guard = instrumentVars.guard;
-    reportGet(getGuard(guard), "Could not get guard variables. Transmission failed.");
+    reportGet([&] { return getGuard(guard); }, "Could not get guard variables. Transmission failed.");
     fillEdits(editFields(), guardFields(guard));
     readEdits(editFields(), filled_);
     changed = false;

@@ -112,7 +112,7 @@ std::vector<TfrmInfoVar::EditField> TfrmInfoVar::editFields() const
 void TfrmInfoVar::ButtonReloadClick()
 {
     InfoVars& info = instrumentVars.info;
-    reportGet(getInfo(info), "Could not get info variables. Transmission failed.");
+    reportGet([&] { return getInfo(info); }, "Could not get info variables. Transmission failed.");
 
     const InfoLimits limits = infoLimits(info.progVer);
     QLabel* limitLabels[5] = {Label15, Label16, Label17, Label18, Label19};

@@ -242,7 +242,7 @@ void TfrmLineParam::LoadGasline()
     // The caption and the close question number the line as the pop-up does.
     const int shownNumber = gasLineNumber(Tag, mainMode, accessMode);
     closeQuestion = gasLineCloseQuestion(shownNumber);
-    reportGet(getGasline(g), "Could not get gasline variables.\nTransmission failed.");
+    reportGet([&] { return getGasline(g); }, "Could not get gasline variables.\nTransmission failed.");
 
     editLineNumber = g.lineNr + 1;
     setCaption(serialCaption((" Gas-" + std::to_string(shownNumber)).c_str()));

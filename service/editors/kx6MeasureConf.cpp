@@ -294,16 +294,22 @@ void TfrmMeasureConf::ShowConfig()
 
 void TfrmMeasureConf::ReloadAll()
 {
-    reportGet(getConfig(instrumentVars.config), "Could not get configuration variables.\nTransmission failed.");
-    reportGet(getInstrumentTime(instrumentTime), "Could not get instrument time.\nTransmission failed.");
+    reportGet([] { return getConfig(instrumentVars.config); },
+              "Could not get configuration variables.\nTransmission failed.");
+    getClock();
     ShowConfig();
     changed = false;
     timeChanged = false;
 }
 
+void TfrmMeasureConf::getClock()
+{
+    reportGet([this] { return getInstrumentTime(instrumentTime); }, "Could not get instrument time.\nTransmission failed.");
+}
+
 void TfrmMeasureConf::ReloadReadings()
 {
-    reportGet(getInstrumentTime(instrumentTime), "Could not get instrument time.\nTransmission failed.");
+    getClock();
     setClockPickers(instrumentTime);
     RedrawPressIn();
     RedrawTempIn();

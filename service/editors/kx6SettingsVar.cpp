@@ -338,7 +338,7 @@ void TfrmSettingsVar::selectModes(int zeroMode, int spanMode)
 void TfrmSettingsVar::ButtonReloadClick()
 {
     SettingsVars& s = instrumentVars.settings;
-    reportGet(getSettings(s), "Could not get settings variables.\nTransmission failed.");
+    reportGet([&] { return getSettings(s); }, "Could not get settings variables.\nTransmission failed.");
     fill(settingsFields(s));
     convertZeroSpan(s, firmware61c1_, instrumentVars.info.progVer, showConversion);
     selectModes(s.zeroMode, s.spanMode);
@@ -418,12 +418,11 @@ void TfrmSettingsVar::upload(bool modeChanged, int oldMainMode)
     bool allRead = true;
     const int lines = lineCount(s);
     for (int i = 0; i < lines; ++i) {
-        instrumentVars.gasline[i].lineNr = i;
-        if (!getGasline(instrumentVars.gasline[i])) {
+        GaslineVars& line = instrumentVars.gasline[i];
+        line.lineNr = i;
+        if (!reportGet([&] { return getGasline(line); },
+                       "Could not get gasline variables.\nTransmission failed.\nTry again or restart program."))
             allRead = false;
-            selCon().Alert("%s", "Could not get gasline variables.\nTransmission failed.\n"
-                                 "Try again or restart program.");
-        }
     }
     if (allRead)
         selCon().Notify("%s", "Gasline variables updated successfully");
@@ -499,11 +498,10 @@ void TfrmSettingsVar::ButtonDoModCalClick()
     } else {
         selCon().Alert("%s", "Modulation parameters calibrated");
         SettingsVars fresh = instrumentVars.settings;
-        if (getSettings(fresh)) {
+        if (reportGet([&] { return getSettings(fresh); },
+                      "Could not get modulation parameters.\nTransmission failed.")) {
             instrumentVars.settings.modulation = fresh.modulation;
             changed = true;
-        } else {
-            selCon().Alert("%s", "Could not get modulation parameters.\nTransmission failed.");
         }
     }
     SettingsFields f;

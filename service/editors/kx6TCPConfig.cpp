@@ -152,8 +152,7 @@ void TfrmTCPConfig::ButtonReloadClick()
 {
     setCaption(serialCaption(" TCP/IP"));
     InfoVars& info = instrumentVars.info;
-    reloadOk_ = getInfo(info);
-    reportGet(reloadOk_, "Could not get TCP/IP variables. Transmission failed.");
+    reloadOk_ = reportGet([&] { return getInfo(info); }, "Could not get TCP/IP variables. Transmission failed.");
 
     const TcpConfigRead read = tcpConfigRead(info);
     filling_ = true;

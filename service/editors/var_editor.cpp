@@ -250,10 +250,17 @@ void TVarEditor::onFieldExit(QLineEdit* edit, std::function<void()> handler)
     }));
 }
 
-void TVarEditor::reportGet(bool ok, const char* failure)
+bool TVarEditor::reportGet(const std::function<bool()>& get, const char* failure)
 {
+    bool ok = false;
+    try {
+        ok = get();
+    } catch (...) {
+        ok = false;
+    }
     if (!ok)
         selCon().Alert("%s", failure);
+    return ok;
 }
 
 bool TVarEditor::reportPut(bool ok, const char* success, const char* failure)

@@ -103,8 +103,10 @@ protected:
     // control of this window; a box or another window taking it is no exit.
     void onFieldExit(QLineEdit* edit, std::function<void()> handler);
 
-    // The get's result: Alert with the message when it failed.
-    static void reportGet(bool ok, const char* failure);
+    // Runs the get and Alerts the window's message when it failed, also when
+    // it threw (a reconnect that gave up): the link has told its own part,
+    // and the window goes on to fill from the image. Returns whether it got it.
+    static bool reportGet(const std::function<bool()>& get, const char* failure);
     // The put's result: Notify or Alert; returns ok.
     static bool reportPut(bool ok, const char* success, const char* failure);
 

@@ -21,11 +21,6 @@
 #include <sstream>
 #include <utility>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "data/instrument_vars.h"
 #include "link/requests.h"
 #include "link/serial.h"
@@ -692,20 +687,6 @@ TEST_F(SettingsEditor, ModulationCalibrationTakesOnlyTheModulationFields)
 
 namespace {
 
-// A loopback port with nothing listening: connects to it are refused.
-int closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 std::size_t occurrences(const std::string& text, const std::string& part)
 {
     std::size_t count = 0;
@@ -746,18 +727,6 @@ protected:
         return s.str();
     }
 
-    // The analyser vanishes: its connection drops and connects are refused.
-    void stopAnalyser()
-    {
-        CS().port = closedPort();
-        peer->link().resetClient();
-    }
-    void restartAnalyser()
-    {
-        CS().port = peer->port();
-        clearSent();
-    }
-
     QTemporaryDir folder;
     std::filesystem::path previous;
 };
@@ -768,7 +737,7 @@ TEST_F(SettingsEditorTraced, OneF1AgainstAVanishedAnalyserRunsOneUpload)
 {
     showEditor();
     f().Edit1->setText("100");
-    stopAnalyser();
+    analyserGone();
     // The first box's event loop gets the key's release, as a real box does.
     bool released = false;
     sink.whileOpen([&](const platform::MessageBoxRequest&) {
@@ -781,7 +750,7 @@ TEST_F(SettingsEditorTraced, OneF1AgainstAVanishedAnalyserRunsOneUpload)
     EXPECT_EQ(occurrences(trace(), "COM: Construct 35\n"), 1u) << trace();
 
     // Back again: nothing of the failed upload arrives until F1 is pressed again.
-    restartAnalyser();
+    analyserBack();
     f().ButtonReloadClick();
     pump(200);
     std::vector<int> codes = sentCodes();
