@@ -353,6 +353,36 @@ TEST_F(SettingsEditor, ValuesTheListsDoNotOfferAreSentUnchanged)
     EXPECT_TRUE(sameFields(*sentSettings(), expected));
 }
 
+TEST_F(SettingsEditor, UntouchedBoxesAndSignSendTheAnalysersBytesAndClickedOnesTheirState)
+{
+    {
+        const auto state = peer->state();
+        state->vars.settings.dualPath = 2;
+        state->vars.settings.dhSignCorrect = 0;
+        state->vars.settings.negativeConc = 3;
+    }
+    showEditor();
+    EXPECT_TRUE(f().CheckBox5->isChecked());
+    EXPECT_EQ(f().ButtonSignToggle->text(), "-1");
+    SettingsVars expected = peer->state()->vars.settings;
+    f().Edit13->setText("17");  // only the ramp accumulations
+    expected.rawAvgs = 17;
+    f().ButtonUpdateClick();
+    ASSERT_TRUE(sentSettings());
+    EXPECT_TRUE(sameFields(*sentSettings(), expected));
+
+    clearSent();
+    f().CheckBox5->click();
+    f().ButtonSignToggle->click();
+    f().CheckBox3->click();
+    expected.dualPath = 0;
+    expected.dhSignCorrect = 1;
+    expected.negativeConc = 0;
+    f().ButtonUpdateClick();
+    ASSERT_TRUE(sentSettings());
+    EXPECT_TRUE(sameFields(*sentSettings(), expected));
+}
+
 TEST_F(SettingsEditor, EveryControlKindSetsTheChangeFlag)
 {
     const std::pair<const char*, std::function<void(TfrmSettingsVar&)>> changes[] = {
