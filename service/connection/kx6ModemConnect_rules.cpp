@@ -71,7 +71,7 @@ ModemLine dialLine(std::string_view typed)
         return result;
     }
     std::string line = "ATDT ";
-    if (!number.empty() && number[0] == '0') {
+    if (number[0] == '0') {
         line += "0,";
         number.erase(0, 1);
     }

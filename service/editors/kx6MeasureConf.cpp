@@ -304,7 +304,8 @@ void TfrmMeasureConf::ReloadAll()
 
 void TfrmMeasureConf::getClock()
 {
-    reportGet([this] { return getInstrumentTime(instrumentTime); }, "Could not get instrument time.\nTransmission failed.");
+    reportGet([this] { return getInstrumentTime(instrumentTime); },
+              "Could not get instrument time.\nTransmission failed.");
 }
 
 void TfrmMeasureConf::ReloadReadings()

@@ -256,7 +256,7 @@ bool TVarEditor::reportGet(const std::function<bool()>& get, const char* failure
     try {
         ok = get();
     } catch (...) {
-        ok = false;
+        // The link has shown or traced its own part; the window's message follows.
     }
     if (!ok)
         selCon().Alert("%s", failure);

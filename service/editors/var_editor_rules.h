@@ -48,8 +48,8 @@ void takeString(char (&field)[N], const std::string& now, const std::string& fil
 
 // The editor's controls at an update beside what it filled in. A check box,
 // a list or a caption shows the image's value no more exactly than a text
-// does (a byte 2 shows as ticked, a sign 0 as "-1", a value 3 as the list's
-// last item), so a control still as filled in keeps the image's value too.
+// does (a byte 2 shows as ticked, a sign 0 as "-1", a harmonic-saturation 3
+// as Error), so a control still as filled in keeps the image's value too.
 template <typename Fields>
 class FieldEdits {
 public:

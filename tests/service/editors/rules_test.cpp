@@ -284,7 +284,8 @@ TEST(SettingsRules, UntouchedBoxesAndTheSignKeepTheImagesBytesAndChangedOnesStor
         std::function<int(const SettingsVars&)> field;
         int stored;
     } changes[] = {
-        {"dual path off", [](SettingsFields& f) { f.dualPath = false; }, [](const SettingsVars& s) { return s.dualPath; }, 0},
+        {"dual path off", [](SettingsFields& f) { f.dualPath = false; },
+         [](const SettingsVars& s) { return s.dualPath; }, 0},
         {"sign toggled to 1", [](SettingsFields& f) { f.signCaption = "1"; },
          [](const SettingsVars& s) { return s.dhSignCorrect; }, 1},
         {"air pressure sensor off", [](SettingsFields& f) { f.airPressSensor = false; },
