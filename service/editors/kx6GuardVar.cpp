@@ -82,7 +82,7 @@ void TfrmGuardVar::ButtonUpdateClick()
     }
     // The image now holds what the texts say.
     filled_ = fields;
-    reportPut(putGuard(guard), "Guard variables updated successfully",
+    reportPut([&] { return putGuard(guard); }, "Guard variables updated successfully",
               "Could not upload guard variables. Upload failed.");
     changed = false;
 }

@@ -150,7 +150,7 @@ void TfrmInfoVar::ButtonUpdateClick()
     // The image now holds what the texts say.
     filled_ = fields();
 
-    reportPut(putInfo(info), "Info variables updated successfully",
+    reportPut([&] { return putInfo(info); }, "Info variables updated successfully",
               "Could not upload info variables. Upload failed.");
     changed = false;
 }

@@ -338,7 +338,7 @@ void TfrmLineParam::ButtonUpdateClick()
     }
     // The image now holds what the texts say.
     filled_ = fields();
-    if (reportPut(putGasline(g), "Gasline parameters updated successfully",
+    if (reportPut([&] { return putGasline(g); }, "Gasline parameters updated successfully",
                   "Could not upload gasline parameters.\nUpload failed."))
         changed = false;
 }

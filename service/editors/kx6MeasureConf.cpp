@@ -404,12 +404,12 @@ void TfrmMeasureConf::ButtonUpdateClick()
     }
     // The image now holds what the texts say.
     filled_ = f;
-    if (!putConfig(c)) {
+    if (!succeeded([&] { return putConfig(c); })) {
         selCon().Alert("%s", "Could not upload configuration variables.\nUpload failed.");
         return;
     }
     if (timeChanged) {
-        if (setInstrumentTime(t)) {
+        if (succeeded([t] { return setInstrumentTime(t); })) {
             selCon().Notify("%s", "Time updated successfully");
             timeChanged = false;
         } else {

@@ -402,7 +402,7 @@ bool TfrmSettingsVar::changeMainMode(SettingsVars& next)
 void TfrmSettingsVar::upload(bool modeChanged, int oldMainMode)
 {
     SettingsVars& s = instrumentVars.settings;
-    if (!putSettings(s)) {
+    if (!succeeded([&] { return putSettings(s); })) {
         selCon().Alert("%s", "Could not upload settings variables.\nUpload failed.");
         // The analyser kept its mode, so the program keeps its gas-line count.
         s.mainMode = oldMainMode;
@@ -455,7 +455,7 @@ void TfrmSettingsVar::ButtonClrBackgroundClick()
     }
     if (!askYesNo("Clear background?"))
         return;
-    if (!sendCommand(CMD_CLEAR_BACKGR)) {
+    if (!succeeded([] { return sendCommand(CMD_CLEAR_BACKGR); })) {
         selCon().Alert("%s", "Could not clear background.\nTransmission failed.");
         return;
     }
@@ -477,11 +477,11 @@ void TfrmSettingsVar::ButtonRecBackgroundClick()
         return;
     if (frmCalibrateInstrument && frmCalibrateInstrument->isVisible())
         frmCalibrateInstrument->Close();
-    if (!recordBackground()) {
+    if (!succeeded([] { return recordBackground(); })) {
         selCon().Alert("%s", "Could not record background.\nTransmission failed.");
         return;
     }
-    if (!getBackground(instrumentVars.backgr)) {
+    if (!succeeded([] { return getBackground(instrumentVars.backgr); })) {
         selCon().Alert("%s", "Could not get background.\nTransmission failed.");
         return;
     }
@@ -493,7 +493,7 @@ void TfrmSettingsVar::ButtonRecBackgroundClick()
 
 void TfrmSettingsVar::ButtonDoModCalClick()
 {
-    if (!sendCommand(CMD_CAL_MODULATION)) {
+    if (!succeeded([] { return sendCommand(CMD_CAL_MODULATION); })) {
         selCon().Alert("%s", "Could not execute command.\nTransmission failed.");
     } else {
         selCon().Alert("%s", "Modulation parameters calibrated");

@@ -194,7 +194,7 @@ void TfrmTCPConfig::ButtonUpdateClick()
     }
     // The image now holds what the texts say.
     filled_ = fields();
-    reportPut(putInfo(info), "TCP/IP variables updated successfully",
+    reportPut([&] { return putInfo(info); }, "TCP/IP variables updated successfully",
               "Could not upload TCP/IP variables. Upload failed.");
     changed = false;
 }

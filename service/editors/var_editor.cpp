@@ -250,21 +250,26 @@ void TVarEditor::onFieldExit(QLineEdit* edit, std::function<void()> handler)
     }));
 }
 
+bool TVarEditor::succeeded(const std::function<bool()>& request)
+{
+    try {
+        return request();
+    } catch (...) {
+        return false;
+    }
+}
+
 bool TVarEditor::reportGet(const std::function<bool()>& get, const char* failure)
 {
-    bool ok = false;
-    try {
-        ok = get();
-    } catch (...) {
-        // The link has shown or traced its own part; the window's message follows.
-    }
+    const bool ok = succeeded(get);
     if (!ok)
         selCon().Alert("%s", failure);
     return ok;
 }
 
-bool TVarEditor::reportPut(bool ok, const char* success, const char* failure)
+bool TVarEditor::reportPut(const std::function<bool()>& put, const char* success, const char* failure)
 {
+    const bool ok = succeeded(put);
     if (ok)
         selCon().Notify("%s", success);
     else

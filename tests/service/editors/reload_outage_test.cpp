@@ -79,6 +79,7 @@ struct Reopen {
     std::function<TVarEditor*()> window;
     std::function<QLineEdit*()> field;  // typed into in the first open
     std::vector<std::string> failures;
+    const char* uploadFailure;
     int groupCode;  // what the update after the outage sends; 0: it is refused
     std::function<bool(const fakeframes::Frame&, const InstrumentVars& analyser)> sentAsRead;
 };
@@ -120,34 +121,49 @@ TEST_P(EditorReopenedInAnOutage, ShowsTheImageAndItsOwnFailureAndAnUpdateSendsNo
     EXPECT_TRUE(c.sentAsRead(sent, peer->state()->vars)) << ::testing::PrintToString(sent.fields);
 }
 
+TEST_P(EditorReopenedInAnOutage, AnUpdateWhileTheAnalyserIsAwayEndsWithItsOwnUploadFailure)
+{
+    const Reopen& c = GetParam();
+    c.open();
+    analyserGoneAndNoticed();
+    c.field()->setText(c.field()->text() + QStringLiteral("7"));
+    c.window()->ButtonUpdateClick();
+    expectOwnFailures({c.uploadFailure});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Editors, EditorReopenedInAnOutage,
     ::testing::Values(
         Reopen{"Info", [] { frmServiceMenu->Button6Click(); }, [] { return frmInfoVar; },
                [] { return frmInfoVar->Edit3; }, {"Could not get info variables. Transmission failed."},
+               "Could not upload info variables. Upload failed.",
                CMD_INFO,
                [](const fakeframes::Frame& f, const InstrumentVars& v) { return decodesAs(f, v.info); }},
         Reopen{"Settings", [] { frmServiceMenu->Button2Click(); }, [] { return frmSettingsVar; },
                [] { return frmSettingsVar->Edit13; }, {"Could not get settings variables.\nTransmission failed."},
+               "Could not upload settings variables.\nUpload failed.",
                CMD_SETTINGS,
                [](const fakeframes::Frame& f, const InstrumentVars& v) { return decodesAs(f, v.settings); }},
         Reopen{"Guard", [] { frmServiceMenu->Button5Click(); }, [] { return frmGuardVar; },
                [] { return frmGuardVar->Edit9; }, {"Could not get guard variables. Transmission failed."},
+               "Could not upload guard variables. Upload failed.",
                CMD_GUARD,
                [](const fakeframes::Frame& f, const InstrumentVars& v) { return decodesAs(f, v.guard); }},
         Reopen{"Gasline", [] { forms::openGasLineEditor(0); }, [] { return frmLineParam; },
                [] { return frmLineParam->Edit11; }, {"Could not get gasline variables.\nTransmission failed."},
+               "Could not upload gasline parameters.\nUpload failed.",
                CMD_GASLINE0,
                [](const fakeframes::Frame& f, const InstrumentVars& v) { return decodesAs(f, v.gasline[0]); }},
         Reopen{"Configuration", [] { frmServiceMenu->Button3Click(); }, [] { return frmMeasureConf; },
                [] { return frmMeasureConf->Edit11; },
                {"Could not get configuration variables.\nTransmission failed.", TIME_FAILURE},
+               "Could not upload configuration variables.\nUpload failed.",
                CMD_CONFIG,
                [](const fakeframes::Frame& f, const InstrumentVars& v) { return decodesAs(f, v.config); }},
         // Its update waits for a reload that reached the analyser.
         Reopen{"Network", [] { frmTCPConfig->hide(); showOrFocusForm(frmTCPConfig); }, [] { return frmTCPConfig; },
                [] { return frmTCPConfig->Edit9; }, {"Could not get TCP/IP variables. Transmission failed."},
-               0, nullptr}),
+               "Could not upload TCP/IP variables. Upload failed.", 0, nullptr}),
     [](const ::testing::TestParamInfo<Reopen>& info) { return std::string(info.param.name); });
 
 TEST_F(EditorOutage, AConfigurationReopenedWhileTheAnalyserIsAwayShowsTheImageAndSendsOnlyWhatIsTypedNext)
@@ -178,4 +194,16 @@ TEST_F(EditorOutage, AConfigurationReopenedWhileTheAnalyserIsAwayShowsTheImageAn
     expected.h2oFixed = 5;
     ASSERT_TRUE(sentConfig());
     EXPECT_TRUE(sameFields(*sentConfig(), expected));
+}
+
+TEST_F(EditorOutage, AMainModeThatCouldNotBeSentLeavesTheProgramTheAnalysersGasLines)
+{
+    frmServiceMenu->Button2Click();
+    ASSERT_EQ(instrumentVars.settings.mainMode, 3);
+    analyserGoneAndNoticed();
+    frmSettingsVar->Edit22->setText("5");
+    sink.answer(platform::BOX_YES);  // "Change 'Main measure mode'?"
+    frmSettingsVar->ButtonUpdateClick();
+    expectOwnFailures({"Could not upload settings variables.\nUpload failed."});
+    EXPECT_EQ(instrumentVars.settings.mainMode, 3);
 }
