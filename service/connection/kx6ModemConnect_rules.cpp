@@ -65,8 +65,13 @@ ModemLine dialLine(std::string_view typed)
         return result;
     }
     std::string number = cleanPhoneNumber(typed);
+    // "ATDT " alone would go off hook and wait for a CONNECT that cannot come.
+    if (number.empty()) {
+        result.refusal = "Phone number holds nothing to dial";
+        return result;
+    }
     std::string line = "ATDT ";
-    if (!number.empty() && number[0] == '0') {
+    if (number[0] == '0') {
         line += "0,";
         number.erase(0, 1);
     }

@@ -42,8 +42,9 @@ ModemLine initLine(std::string_view typed);
 std::string cleanPhoneNumber(std::string_view text);
 
 // The dial line for a typed number, CR included: a leading "0" is dialled as
-// "0," (a pause for the outside line). A number the line cannot hold, or one
-// with a character no modem dials, is refused.
+// "0," (a pause for the outside line). A number the line cannot hold, one
+// with a character no modem dials, or one with nothing left to dial (empty,
+// or grouping only), is refused.
 ModemLine dialLine(std::string_view typed);
 
 enum class ModemResult { None, Ok, Error, Connect };

@@ -62,7 +62,7 @@ std::vector<TfrmGuardVar::EditField> TfrmGuardVar::editFields() const
 void TfrmGuardVar::ButtonReloadClick()
 {
     GuardVars& guard = instrumentVars.guard;
-    reportGet(getGuard(guard), "Could not get guard variables. Transmission failed.");
+    reportGet([&] { return getGuard(guard); }, "Could not get guard variables. Transmission failed.");
     fillEdits(editFields(), guardFields(guard));
     readEdits(editFields(), filled_);
     changed = false;
@@ -82,7 +82,7 @@ void TfrmGuardVar::ButtonUpdateClick()
     }
     // The image now holds what the texts say.
     filled_ = fields;
-    reportPut(putGuard(guard), "Guard variables updated successfully",
+    reportPut([&] { return putGuard(guard); }, "Guard variables updated successfully",
               "Could not upload guard variables. Upload failed.");
     changed = false;
 }

@@ -112,7 +112,7 @@ std::vector<TfrmInfoVar::EditField> TfrmInfoVar::editFields() const
 void TfrmInfoVar::ButtonReloadClick()
 {
     InfoVars& info = instrumentVars.info;
-    reportGet(getInfo(info), "Could not get info variables. Transmission failed.");
+    reportGet([&] { return getInfo(info); }, "Could not get info variables. Transmission failed.");
 
     const InfoLimits limits = infoLimits(info.progVer);
     QLabel* limitLabels[5] = {Label15, Label16, Label17, Label18, Label19};
@@ -150,7 +150,7 @@ void TfrmInfoVar::ButtonUpdateClick()
     // The image now holds what the texts say.
     filled_ = fields();
 
-    reportPut(putInfo(info), "Info variables updated successfully",
+    reportPut([&] { return putInfo(info); }, "Info variables updated successfully",
               "Could not upload info variables. Upload failed.");
     changed = false;
 }

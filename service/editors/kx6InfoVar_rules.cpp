@@ -73,6 +73,5 @@ void applyInfoFields(const InfoFields& now, const InfoFields& filled, InfoVars& 
     info.IP.AOportNo = e.take(&F::port, info.IP.AOportNo, intOf);
     e.takeString(info.IP.gateway, &F::gateway);
     e.takeString(info.IP.DHCPaddr, &F::dhcpAddress);
-    if (e.changed(&F::useDHCP))
-        info.IP.useDHCP = now.useDHCP ? 1 : 0;
+    info.IP.useDHCP = e.takeCheck(&F::useDHCP, info.IP.useDHCP);
 }

@@ -242,7 +242,7 @@ void TfrmLineParam::LoadGasline()
     // The caption and the close question number the line as the pop-up does.
     const int shownNumber = gasLineNumber(Tag, mainMode, accessMode);
     closeQuestion = gasLineCloseQuestion(shownNumber);
-    reportGet(getGasline(g), "Could not get gasline variables.\nTransmission failed.");
+    reportGet([&] { return getGasline(g); }, "Could not get gasline variables.\nTransmission failed.");
 
     editLineNumber = g.lineNr + 1;
     setCaption(serialCaption((" Gas-" + std::to_string(shownNumber)).c_str()));
@@ -338,7 +338,7 @@ void TfrmLineParam::ButtonUpdateClick()
     }
     // The image now holds what the texts say.
     filled_ = fields();
-    if (reportPut(putGasline(g), "Gasline parameters updated successfully",
+    if (reportPut([&] { return putGasline(g); }, "Gasline parameters updated successfully",
                   "Could not upload gasline parameters.\nUpload failed."))
         changed = false;
 }

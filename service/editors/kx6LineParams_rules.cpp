@@ -294,11 +294,12 @@ std::string applyGaslineFields(const GaslineFields& now, const GaslineFields& fi
                 return "Could not set 'Linewidth measurements' to ON\n'Low signal level' can not be larger than "
                        "'Linewidth threshold' (Guard)";
         }
-        byte flags = g.flags & static_cast<byte>(~(GASLINE_FLAG_LWIDTH_CORRECT | GASLINE_HSAT_MASK));
-        if (now.lwidthCorrect)
-            flags |= GASLINE_FLAG_LWIDTH_CORRECT;
-        flags |= static_cast<byte>((now.hsat & 3) << GASLINE_HSAT_SHIFT);
-        g.flags = flags;
+        g.flags = e.take(&F::lwidthCorrect, g.flags, [&g](bool on) {
+            return on ? g.flags | GASLINE_FLAG_LWIDTH_CORRECT : g.flags & ~GASLINE_FLAG_LWIDTH_CORRECT;
+        });
+        g.flags = e.take(&F::hsat, g.flags, [&g](int choice) {
+            return (g.flags & ~GASLINE_HSAT_MASK) | ((choice & 3) << GASLINE_HSAT_SHIFT);
+        });
         for (int i = 0; i < 24; ++i)
             g.compPar[i] = takeText(now.compPar[i], filled.compPar[i], g.compPar[i], floatOf);
         return {};

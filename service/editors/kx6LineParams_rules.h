@@ -96,7 +96,7 @@ struct GaslineContext {
     float lwThreshold;
 };
 
-// Reads the fields in their order (a text still as filled in keeps the
+// Reads the fields in their order (a control still as filled in keeps the
 // image's value) and checks them; returns the first refusal, or empty when
 // everything passed. Stores all or, after a refusal, nothing. The format is
 // checked as the field's exit checks it, whether it was typed or read.

@@ -294,16 +294,23 @@ void TfrmMeasureConf::ShowConfig()
 
 void TfrmMeasureConf::ReloadAll()
 {
-    reportGet(getConfig(instrumentVars.config), "Could not get configuration variables.\nTransmission failed.");
-    reportGet(getInstrumentTime(instrumentTime), "Could not get instrument time.\nTransmission failed.");
+    reportGet([] { return getConfig(instrumentVars.config); },
+              "Could not get configuration variables.\nTransmission failed.");
+    getClock();
     ShowConfig();
     changed = false;
     timeChanged = false;
 }
 
+void TfrmMeasureConf::getClock()
+{
+    reportGet([this] { return getInstrumentTime(instrumentTime); },
+              "Could not get instrument time.\nTransmission failed.");
+}
+
 void TfrmMeasureConf::ReloadReadings()
 {
-    reportGet(getInstrumentTime(instrumentTime), "Could not get instrument time.\nTransmission failed.");
+    getClock();
     setClockPickers(instrumentTime);
     RedrawPressIn();
     RedrawTempIn();
@@ -397,12 +404,12 @@ void TfrmMeasureConf::ButtonUpdateClick()
     }
     // The image now holds what the texts say.
     filled_ = f;
-    if (!putConfig(c)) {
+    if (!succeeded([&] { return putConfig(c); })) {
         selCon().Alert("%s", "Could not upload configuration variables.\nUpload failed.");
         return;
     }
     if (timeChanged) {
-        if (setInstrumentTime(t)) {
+        if (succeeded([t] { return setInstrumentTime(t); })) {
             selCon().Notify("%s", "Time updated successfully");
             timeChanged = false;
         } else {

@@ -114,6 +114,8 @@ private:
     int temperatureUnit() const;
     // The method rules' refusals, each list refused back at its first item.
     void refuseMethods();
+    // The analyser's clock into instrumentTime, or its failure shown.
+    void getClock();
     void fillHalf(const InputHalf& half, QComboBox* method, QLabel* current, QLineEdit* const (&edits)[3],
                   QLabel* const (&units)[3]);
 

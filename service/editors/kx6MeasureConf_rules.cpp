@@ -194,7 +194,7 @@ std::string applyConfigFields(const ConfigFields& now, const ConfigFields& fille
         c.flangeTemp = e.take(&F::flangeTemp, c.flangeTemp, kelvin);
         c.mainLoopAvgs = e.take(&F::mainLoopAvgs, c.mainLoopAvgs, intOf);
         c.lwidthAvgs = e.take(&F::lwidthAvgs, c.lwidthAvgs, intOf);
-        c.lwidthAdaptive = now.lwidthAdaptive ? 1 : 0;
+        c.lwidthAdaptive = e.takeCheck(&F::lwidthAdaptive, c.lwidthAdaptive);
         c.mainLoopTempAvgs = e.take(&F::mainLoopTempAvgs, c.mainLoopTempAvgs, intOf);
         storeItem(c.extraInSelect, now.extraInSelect);
 
@@ -202,7 +202,7 @@ std::string applyConfigFields(const ConfigFields& now, const ConfigFields& fille
             std::all_of(context.gases.begin(), context.gases.end(), [](int g) { return g == GAS_H2O; });
         if (now.dryBasis && allH2O)
             return "Could not use Dry basis conversion.\nCheck gas types.";
-        c.dryBasis = now.dryBasis ? 1 : 0;
+        c.dryBasis = e.takeCheck(&F::dryBasis, c.dryBasis);
         storeItem(c.h2oInMethod, now.h2oMethod);
         c.h2oFixed = e.take(&F::h2oFixed, c.h2oFixed, floatOf);
         if (c.h2oFixed < 0)

@@ -85,7 +85,7 @@ struct ConfigContext {
     std::vector<int> gases;  // lineGases
 };
 
-// Reads the fields in their order (a text still as filled in keeps the
+// Reads the fields in their order (a control still as filled in keeps the
 // image's value) and checks them; returns the first refusal, empty when all
 // passed. Stores all or, after a refusal, nothing. A list without a selection
 // keeps the code the image holds.

@@ -338,7 +338,7 @@ void TfrmSettingsVar::selectModes(int zeroMode, int spanMode)
 void TfrmSettingsVar::ButtonReloadClick()
 {
     SettingsVars& s = instrumentVars.settings;
-    reportGet(getSettings(s), "Could not get settings variables.\nTransmission failed.");
+    reportGet([&] { return getSettings(s); }, "Could not get settings variables.\nTransmission failed.");
     fill(settingsFields(s));
     convertZeroSpan(s, firmware61c1_, instrumentVars.info.progVer, showConversion);
     selectModes(s.zeroMode, s.spanMode);
@@ -402,7 +402,7 @@ bool TfrmSettingsVar::changeMainMode(SettingsVars& next)
 void TfrmSettingsVar::upload(bool modeChanged, int oldMainMode)
 {
     SettingsVars& s = instrumentVars.settings;
-    if (!putSettings(s)) {
+    if (!succeeded([&] { return putSettings(s); })) {
         selCon().Alert("%s", "Could not upload settings variables.\nUpload failed.");
         // The analyser kept its mode, so the program keeps its gas-line count.
         s.mainMode = oldMainMode;
@@ -418,12 +418,11 @@ void TfrmSettingsVar::upload(bool modeChanged, int oldMainMode)
     bool allRead = true;
     const int lines = lineCount(s);
     for (int i = 0; i < lines; ++i) {
-        instrumentVars.gasline[i].lineNr = i;
-        if (!getGasline(instrumentVars.gasline[i])) {
+        GaslineVars& line = instrumentVars.gasline[i];
+        line.lineNr = i;
+        if (!reportGet([&] { return getGasline(line); },
+                       "Could not get gasline variables.\nTransmission failed.\nTry again or restart program."))
             allRead = false;
-            selCon().Alert("%s", "Could not get gasline variables.\nTransmission failed.\n"
-                                 "Try again or restart program.");
-        }
     }
     if (allRead)
         selCon().Notify("%s", "Gasline variables updated successfully");
@@ -456,7 +455,7 @@ void TfrmSettingsVar::ButtonClrBackgroundClick()
     }
     if (!askYesNo("Clear background?"))
         return;
-    if (!sendCommand(CMD_CLEAR_BACKGR)) {
+    if (!succeeded([] { return sendCommand(CMD_CLEAR_BACKGR); })) {
         selCon().Alert("%s", "Could not clear background.\nTransmission failed.");
         return;
     }
@@ -478,11 +477,11 @@ void TfrmSettingsVar::ButtonRecBackgroundClick()
         return;
     if (frmCalibrateInstrument && frmCalibrateInstrument->isVisible())
         frmCalibrateInstrument->Close();
-    if (!recordBackground()) {
+    if (!succeeded([] { return recordBackground(); })) {
         selCon().Alert("%s", "Could not record background.\nTransmission failed.");
         return;
     }
-    if (!getBackground(instrumentVars.backgr)) {
+    if (!succeeded([] { return getBackground(instrumentVars.backgr); })) {
         selCon().Alert("%s", "Could not get background.\nTransmission failed.");
         return;
     }
@@ -494,16 +493,15 @@ void TfrmSettingsVar::ButtonRecBackgroundClick()
 
 void TfrmSettingsVar::ButtonDoModCalClick()
 {
-    if (!sendCommand(CMD_CAL_MODULATION)) {
+    if (!succeeded([] { return sendCommand(CMD_CAL_MODULATION); })) {
         selCon().Alert("%s", "Could not execute command.\nTransmission failed.");
     } else {
         selCon().Alert("%s", "Modulation parameters calibrated");
         SettingsVars fresh = instrumentVars.settings;
-        if (getSettings(fresh)) {
+        if (reportGet([&] { return getSettings(fresh); },
+                      "Could not get modulation parameters.\nTransmission failed.")) {
             instrumentVars.settings.modulation = fresh.modulation;
             changed = true;
-        } else {
-            selCon().Alert("%s", "Could not get modulation parameters.\nTransmission failed.");
         }
     }
     SettingsFields f;

@@ -251,7 +251,7 @@ std::string applySettingsTo(const FieldEdits<SettingsFields>& e, const SettingsF
             return r;
         b.field = static_cast<byte>(value);
     }
-    s.dualPath = f.dualPath ? 1 : 0;
+    s.dualPath = e.takeCheck(&F::dualPath, s.dualPath);
 
     s.rampSlope = e.take(&F::rampSlope, s.rampSlope, [](const std::string& text) { return clampedOf(text, 0, 4095); });
     const int step = byteText(&F::rampStep, s.rampStep);
@@ -286,7 +286,8 @@ std::string applySettingsTo(const FieldEdits<SettingsFields>& e, const SettingsF
     }
     s.foldFactor = fold;
     s.foldOrder = e.take(&F::foldOrder, s.foldOrder, intOf);
-    s.dhSignCorrect = f.signCaption == "1" ? 1 : -1;
+    s.dhSignCorrect =
+        e.take(&F::signCaption, s.dhSignCorrect, [](const std::string& sign) { return sign == "1" ? 1 : -1; });
 
     const int mode = e.take(&F::mainMode, s.mainMode, intOf);
     // lineCount knows modes 0 to 7 only; another would give the program a gas-line count the analyser lacks.
@@ -308,7 +309,7 @@ std::string applySettingsTo(const FieldEdits<SettingsFields>& e, const SettingsF
         s.setPLC3 = static_cast<byte>(f.plc3);
     s.PLCoutLimit = e.take(&F::PLCoutLimit, s.PLCoutLimit, floatOf);
     s.ZURlinkFmt = e.take(&F::ZURlinkFmt, s.ZURlinkFmt, intOf);
-    s.airPressSensor = f.airPressSensor ? 1 : 0;
+    s.airPressSensor = e.takeCheck(&F::airPressSensor, s.airPressSensor);
     if (!f.errorCurrentOn) {
         s.PLCoutError_mA = 0;
     } else if (e.changed(&F::errorCurrent) || e.changed(&F::errorCurrentOn)) {
@@ -319,11 +320,11 @@ std::string applySettingsTo(const FieldEdits<SettingsFields>& e, const SettingsF
         const int n = static_cast<int>(tenths);
         s.PLCoutError_mA = static_cast<byte>(n == 0 || n == 20 ? 1 : n);
     }
-    s.negativeConc = f.negativeConc ? 1 : 0;
+    s.negativeConc = e.takeCheck(&F::negativeConc, s.negativeConc);
 
     if (f.backgrCorrect && !anyBackground(context.backgr))
         return "Background is not available";
-    s.backgrCorrect = f.backgrCorrect ? 1 : 0;
+    s.backgrCorrect = e.takeCheck(&F::backgrCorrect, s.backgrCorrect);
 
     byte flags = s.serviceFlags
                  & ~(SERVICE_FLAG_INSTR_SERVICE_MODE | SERVICE_SYSLOG_LEVEL_MASK | SERVICE_FLAG_PIEZO_TEST_DISABLED);

@@ -83,7 +83,7 @@ struct SettingsApplied {
     int zeroMode = 0, spanMode = 0;
 };
 
-// Reads the fields in their order (a text still as filled in keeps the
+// Reads the fields in their order (a control still as filled in keeps the
 // image's value) and checks them; the first refusal ends it. Stores all or,
 // after a refusal, nothing. The main-mode change itself is the window's.
 SettingsApplied applySettingsFields(const SettingsFields& now, const SettingsFields& filled,

@@ -152,8 +152,7 @@ void TfrmTCPConfig::ButtonReloadClick()
 {
     setCaption(serialCaption(" TCP/IP"));
     InfoVars& info = instrumentVars.info;
-    reloadOk_ = getInfo(info);
-    reportGet(reloadOk_, "Could not get TCP/IP variables. Transmission failed.");
+    reloadOk_ = reportGet([&] { return getInfo(info); }, "Could not get TCP/IP variables. Transmission failed.");
 
     const TcpConfigRead read = tcpConfigRead(info);
     filling_ = true;
@@ -195,7 +194,7 @@ void TfrmTCPConfig::ButtonUpdateClick()
     }
     // The image now holds what the texts say.
     filled_ = fields();
-    reportPut(putInfo(info), "TCP/IP variables updated successfully",
+    reportPut([&] { return putInfo(info); }, "TCP/IP variables updated successfully",
               "Could not upload TCP/IP variables. Upload failed.");
     changed = false;
 }

@@ -77,8 +77,7 @@ std::string applyTcpConfigFields(const TcpConfigFields& now, const TcpConfigFiel
         if (std::string refusal = rangeRefusal(port, PORT_MIN, PORT_MAX, PORT_NAME); !refusal.empty())
             return refusal;
         next.IP.AOportNo = port;
-        if (e.changed(&F::useDHCP))
-            next.IP.useDHCP = now.useDHCP ? 1 : 0;
+        next.IP.useDHCP = e.takeCheck(&F::useDHCP, next.IP.useDHCP);
         return {};
     });
 }

@@ -250,14 +250,26 @@ void TVarEditor::onFieldExit(QLineEdit* edit, std::function<void()> handler)
     }));
 }
 
-void TVarEditor::reportGet(bool ok, const char* failure)
+bool TVarEditor::succeeded(const std::function<bool()>& request)
 {
-    if (!ok)
-        selCon().Alert("%s", failure);
+    try {
+        return request();
+    } catch (...) {
+        return false;
+    }
 }
 
-bool TVarEditor::reportPut(bool ok, const char* success, const char* failure)
+bool TVarEditor::reportGet(const std::function<bool()>& get, const char* failure)
 {
+    const bool ok = succeeded(get);
+    if (!ok)
+        selCon().Alert("%s", failure);
+    return ok;
+}
+
+bool TVarEditor::reportPut(const std::function<bool()>& put, const char* success, const char* failure)
+{
+    const bool ok = succeeded(put);
     if (ok)
         selCon().Notify("%s", success);
     else

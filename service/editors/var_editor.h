@@ -103,10 +103,15 @@ protected:
     // control of this window; a box or another window taking it is no exit.
     void onFieldExit(QLineEdit* edit, std::function<void()> handler);
 
-    // The get's result: Alert with the message when it failed.
-    static void reportGet(bool ok, const char* failure);
-    // The put's result: Notify or Alert; returns ok.
-    static bool reportPut(bool ok, const char* success, const char* failure);
+    // A request that throws (a reconnect that gave up) has failed as one that
+    // returned false: the link has shown or traced its own part, and the
+    // window's own message says the rest, in place of the exception's box.
+    static bool succeeded(const std::function<bool()>& request);
+    // Runs the get and Alerts the window's message when it failed; the window
+    // then fills from the image all the same. Returns whether it got it.
+    static bool reportGet(const std::function<bool()>& get, const char* failure);
+    // Runs the put: Notify or Alert; returns whether it went through.
+    static bool reportPut(const std::function<bool()>& put, const char* success, const char* failure);
 
     std::string closeQuestion = "Upload changes to instrument?";
     // The settings and gas-line editors stay open when the flag survives the

@@ -46,7 +46,10 @@ void takeString(char (&field)[N], const std::string& now, const std::string& fil
         assignString(field, now);
 }
 
-// The editor's texts at an update beside those it filled in.
+// The editor's controls at an update beside what it filled in. A check box,
+// a list or a caption shows the image's value no more exactly than a text
+// does (a byte 2 shows as ticked, a sign 0 as "-1", a harmonic-saturation 3
+// as Error), so a control still as filled in keeps the image's value too.
 template <typename Fields>
 class FieldEdits {
 public:
@@ -57,10 +60,17 @@ public:
     {
         return !(now_.*field == filled_.*field);
     }
-    template <typename T, typename Read>
-    T take(std::string Fields::*text, T held, Read read) const
+    // held while the control is as filled in, else what read makes of it.
+    template <typename T, typename Held, typename Read>
+    Held take(T Fields::*field, Held held, Read read) const
     {
-        return takeText(now_.*text, filled_.*text, held, read);
+        return changed(field) ? static_cast<Held>(read(now_.*field)) : held;
+    }
+    // A check box's byte: 1 or 0 once the box was changed.
+    template <typename Held>
+    Held takeCheck(bool Fields::*box, Held held) const
+    {
+        return take(box, held, [](bool on) { return on ? 1 : 0; });
     }
     template <std::size_t N>
     void takeString(char (&field)[N], std::string Fields::*text) const

@@ -3,6 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "data/instrument_vars.h"
 #include "data/messages.h"
 #include "link/input_ring.h"
@@ -34,6 +39,20 @@ void EditorTest::TearDown()
 
 namespace {
 
+// A loopback port with nothing listening: connects to it are refused.
+int closedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
 template <typename Record>
 std::optional<Record> lastOf(const AnalyserPeer& peer, int code)
 {
@@ -50,6 +69,18 @@ std::optional<Record> lastOf(const AnalyserPeer& peer, int code)
 }
 
 }  // namespace
+
+void EditorTest::analyserGone()
+{
+    CS().port = closedPort();
+    peer->link().resetClient();
+}
+
+void EditorTest::analyserBack()
+{
+    CS().port = peer->port();
+    clearSent();
+}
 
 std::optional<InfoVars> EditorTest::sentInfo() const
 {

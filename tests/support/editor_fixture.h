@@ -30,6 +30,11 @@ protected:
         sink.clear();
     }
 
+    // The analyser goes away: its connection drops and reconnects are refused.
+    void analyserGone();
+    // It listens again; what was sent meanwhile is forgotten.
+    void analyserBack();
+
     std::unique_ptr<AnalyserPeer> peer;
     // A refused or damaged exchange costs a short drain, not the program's.
     ShortLinkTimings shortTimings;

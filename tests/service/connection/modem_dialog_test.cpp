@@ -452,6 +452,8 @@ TEST_F(ModemRoad, DialStringsGoOutWholeOrAreRefusedWithAMessageAndNothingSent)
         {"40 digits", false, "", std::string(40, '4'), {},
          "Phone number too long: at most 33 characters can be dialled (one fewer after a leading 0)"},
         {"not a dial character", false, "", "555 X 12", {}, "Phone number holds 'X', which a modem does not dial"},
+        {"empty", false, "", "", {}, "Phone number holds nothing to dial"},
+        {"grouping only", true, "ATZ", "( ) -", {}, "Phone number holds nothing to dial"},
         {"init string of 95", true, initTooLong, "42", {},
          "Modem init string too long: 95 characters, at most 78 can be sent"},
     };

@@ -23,7 +23,6 @@ TEST(ModemRules, TheDialLineKeepsEveryDialCharacterAndPausesAfterALeadingZero)
         {"9w0p1t2", "ATDT 9w0p1t2\r"},
         {"(089) 555-12 34", "ATDT 0,895551234\r"},
         {"555.12/34", "ATDT 5551234\r"},
-        {"", "ATDT \r"},
         // A line end or ";" would end the dial command early.
         {"555;", "ATDT 555\r"},
         {"555\r\n", "ATDT 555\r"},
@@ -58,6 +57,9 @@ TEST(ModemRules, ANumberOrInitStringTheModemCannotTakeWholeIsRefusedNotCut)
         {"555\r\nATZ", "Phone number holds 'A', which a modem does not dial"},
         {std::string("55\0" "5", 4), "Phone number holds character 0, which a modem does not dial"},
         {"55\t5", "Phone number holds character 9, which a modem does not dial"},
+        {"", "Phone number holds nothing to dial"},
+        {"( ) -", "Phone number holds nothing to dial"},
+        {" ./;\r\n", "Phone number holds nothing to dial"},
     };
     for (const auto& c : numbers) {
         SCOPED_TRACE(c.typed);

@@ -119,6 +119,37 @@ TEST(ConfigRules, TextsLeftAsFilledInKeepTheImagesValuesBitForBit)
         }
 }
 
+TEST(ConfigRules, UntouchedBoxesKeepTheImagesBytesAndChangedOnesStoreTheirState)
+{
+    const struct {
+        byte lwidthAdaptive, dryBasis;
+        bool adaptiveTicked, dryTicked;  // as the engineer leaves the boxes
+        byte storedAdaptive, storedDry;
+    } cases[] = {
+        {2, 3, true, true, 2, 3},
+        {255, 0, true, false, 255, 0},
+        {2, 3, false, true, 0, 3},
+        {2, 0, true, true, 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lwidthAdaptive) + " " + std::to_string(c.dryBasis));
+        ConfigVars stored = sampleConfig();
+        stored.lwidthAdaptive = c.lwidthAdaptive;
+        stored.dryBasis = c.dryBasis;
+        const ConfigFields filled = configFields(stored, ReadingsRecord{}, UNIT_BAR, UNIT_C, 0);
+        ConfigFields typed = filled;
+        typed.mainLoopAvgs = "11";
+        typed.lwidthAdaptive = c.adaptiveTicked;
+        typed.dryBasis = c.dryTicked;
+        ConfigVars expected = stored;
+        expected.mainLoopAvgs = 11;
+        expected.lwidthAdaptive = c.storedAdaptive;
+        expected.dryBasis = c.storedDry;
+        ASSERT_EQ(applyConfigFields(typed, filled, {UNIT_BAR, UNIT_C, {2}}, stored), "");
+        EXPECT_EQ(std::memcmp(&stored, &expected, sizeof expected), 0);
+    }
+}
+
 TEST(ConfigRules, ACodeTheListsDoNotOfferIsShownAsNoItemAndKept)
 {
     const struct {

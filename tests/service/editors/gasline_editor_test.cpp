@@ -421,15 +421,23 @@ TEST_F(GaslineEditor, FlangeAndCellConcentrationsShowInTheChosenUnitAndAreStored
     EXPECT_EQ(sent.rtConc, 4.0f) << "untouched, as read, not from its six digits in %";
 }
 
-TEST_F(GaslineEditor, HarmonicSaturationValueThreeShowsAsErrorAndOldFirmwareSendsNone)
+TEST_F(GaslineEditor, HarmonicSaturationValueThreeShowsAsErrorGoesBackAsReadAndOldFirmwareSendsNone)
 {
-    peer->state()->vars.gasline[1].flags = 0x80 | (3 << GASLINE_HSAT_SHIFT) | GASLINE_FLAG_LWIDTH_CORRECT;
+    // Line width on, harmonic saturation "NA".
+    peer->state()->vars.gasline[1].flags = 7;
     showLine(1);
     EXPECT_TRUE(f().RadioButtonHErr->isChecked());
     EXPECT_FALSE(f().RadioButtonHIgnore->isChecked() || f().RadioButtonHWarn->isChecked());
     EXPECT_TRUE(f().CheckBox1->isChecked());
     EXPECT_EQ(f().CheckBox1->text(), "On");
-    EXPECT_EQ(uploaded(1).flags, 0x80 | (2 << GASLINE_HSAT_SHIFT) | GASLINE_FLAG_LWIDTH_CORRECT);
+    f().Edit7->setText("11");  // only the minimum position
+    GaslineVars sent = uploaded(1);
+    EXPECT_EQ(sent.flags, 7);
+    EXPECT_EQ(sent.minLinePos, 11);
+    peer->state()->vars.gasline[1].flags = 0x80 | (3 << GASLINE_HSAT_SHIFT) | GASLINE_FLAG_LWIDTH_CORRECT;
+    showLine(1);
+    f().RadioButtonHErr->click();  // the item already shown
+    EXPECT_EQ(uploaded(1).flags, 0x80 | (3 << GASLINE_HSAT_SHIFT) | GASLINE_FLAG_LWIDTH_CORRECT);
 
     f().RadioButtonHIgnore->click();
     EXPECT_TRUE(f().changed);

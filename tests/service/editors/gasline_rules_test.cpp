@@ -387,3 +387,36 @@ TEST(GaslineRules, FlagsTakeTheLineWidthBitAndTheHarmonicChoiceAndKeepTheRest)
         EXPECT_EQ(g.flags, c.flags);
     }
 }
+
+TEST(GaslineRules, UntouchedLineWidthBoxAndHarmonicRadiosKeepTheFlagsAsRead)
+{
+    // 3 is "NA": the radios show it as Error.
+    for (const byte flags : {byte{0x07}, byte{0x06}, byte{0x87}, byte{0xf9}}) {
+        SCOPED_TRACE(static_cast<int>(flags));
+        GaslineVars g = sampleLine();
+        g.flags = flags;
+        const GaslineVars before = g;
+        const GaslineFields filled = gaslineFields(g, true);
+        GaslineFields f = filled;
+        f.minLinePos = "11";  // only the minimum position changed
+        ASSERT_EQ(applyGaslineFields(f, filled, PERMISSIVE, g), "");
+        GaslineVars expected = before;
+        expected.minLinePos = 11;
+        EXPECT_EQ(std::memcmp(&g, &expected, sizeof expected), 0);
+    }
+
+    // A radio clicked stores its choice; the one already shown changes nothing.
+    const struct {
+        int hsat;
+        byte flags;
+    } clicks[] = {{0, 0x01}, {1, 0x03}, {2, 0x07}};
+    for (const auto& c : clicks) {
+        GaslineVars g = sampleLine();
+        g.flags = 0x07;
+        const GaslineFields filled = gaslineFields(g, true);
+        GaslineFields f = filled;
+        f.hsat = c.hsat;
+        ASSERT_EQ(applyGaslineFields(f, filled, PERMISSIVE, g), "");
+        EXPECT_EQ(g.flags, c.flags) << c.hsat;
+    }
+}

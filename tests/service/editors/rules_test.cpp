@@ -251,6 +251,65 @@ TEST(SettingsRules, TextsLeftAsFilledInKeepTheImagesValuesBitForBit)
     EXPECT_EQ(fakeframes::encode(k.s), fakeframes::encode(expected));
 }
 
+TEST(SettingsRules, UntouchedBoxesAndTheSignKeepTheImagesBytesAndChangedOnesStoreTheirState)
+{
+    // Values the controls can only show approximately.
+    const struct {
+        const char* name;
+        std::function<void(SettingsVars&)> set;
+    } images[] = {
+        {"dual path 2", [](SettingsVars& s) { s.dualPath = 2; }},
+        {"sign 0", [](SettingsVars& s) { s.dhSignCorrect = 0; }},
+        {"sign 5", [](SettingsVars& s) { s.dhSignCorrect = 5; }},
+        {"air pressure sensor 3", [](SettingsVars& s) { s.airPressSensor = 3; }},
+        {"negative concentrations 255", [](SettingsVars& s) { s.negativeConc = 255; }},
+        {"background correction 2", [](SettingsVars& s) { s.backgrCorrect = 2; }},
+    };
+    for (const auto& c : images) {
+        SCOPED_TRACE(c.name);
+        SettingsCase k;
+        c.set(k.s);
+        const SettingsVars before = k.s;
+        const SettingsApplied applied = k.apply([](SettingsFields& f) { f.rawAvgs = "17"; });
+        ASSERT_EQ(applied.refusal, "");
+        SettingsVars expected = before;
+        expected.rawAvgs = 17;
+        EXPECT_EQ(std::memcmp(&k.s, &expected, sizeof expected), 0);
+    }
+
+    // Changed, each stores what its state says.
+    const struct {
+        const char* name;
+        std::function<void(SettingsFields&)> edit;
+        std::function<int(const SettingsVars&)> field;
+        int stored;
+    } changes[] = {
+        {"dual path off", [](SettingsFields& f) { f.dualPath = false; },
+         [](const SettingsVars& s) { return s.dualPath; }, 0},
+        {"sign toggled to 1", [](SettingsFields& f) { f.signCaption = "1"; },
+         [](const SettingsVars& s) { return s.dhSignCorrect; }, 1},
+        {"air pressure sensor off", [](SettingsFields& f) { f.airPressSensor = false; },
+         [](const SettingsVars& s) { return s.airPressSensor; }, 0},
+        {"negative concentrations on", [](SettingsFields& f) { f.negativeConc = true; },
+         [](const SettingsVars& s) { return s.negativeConc; }, 1},
+        {"background correction off", [](SettingsFields& f) { f.backgrCorrect = false; },
+         [](const SettingsVars& s) { return s.backgrCorrect; }, 0},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        SettingsCase k;
+        k.s.dualPath = 2;
+        k.s.dhSignCorrect = 0;
+        k.s.airPressSensor = 3;
+        k.s.backgrCorrect = 2;
+        ASSERT_EQ(k.apply(c.edit).refusal, "");
+        EXPECT_EQ(c.field(k.s), c.stored);
+    }
+    SettingsCase k;
+    ASSERT_EQ(k.apply([](SettingsFields& f) { f.signCaption = "-1"; }).refusal, "");
+    EXPECT_EQ(k.s.dhSignCorrect, -1);
+}
+
 TEST(SettingsRules, FoldFactorOneIsRefusedOnlyWithLineWidthMeasurementInALineInUse)
 {
     const struct {

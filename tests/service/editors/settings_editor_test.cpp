@@ -21,11 +21,6 @@
 #include <sstream>
 #include <utility>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "data/instrument_vars.h"
 #include "link/requests.h"
 #include "link/serial.h"
@@ -353,6 +348,36 @@ TEST_F(SettingsEditor, ValuesTheListsDoNotOfferAreSentUnchanged)
     EXPECT_EQ(f().ComboBoxZeroMode->currentIndex(), -1);
     EXPECT_EQ(f().ComboBoxSpanMode->currentIndex(), -1);
     const SettingsVars expected = peer->state()->vars.settings;
+    f().ButtonUpdateClick();
+    ASSERT_TRUE(sentSettings());
+    EXPECT_TRUE(sameFields(*sentSettings(), expected));
+}
+
+TEST_F(SettingsEditor, UntouchedBoxesAndSignSendTheAnalysersBytesAndClickedOnesTheirState)
+{
+    {
+        const auto state = peer->state();
+        state->vars.settings.dualPath = 2;
+        state->vars.settings.dhSignCorrect = 0;
+        state->vars.settings.negativeConc = 3;
+    }
+    showEditor();
+    EXPECT_TRUE(f().CheckBox5->isChecked());
+    EXPECT_EQ(f().ButtonSignToggle->text(), "-1");
+    SettingsVars expected = peer->state()->vars.settings;
+    f().Edit13->setText("17");  // only the ramp accumulations
+    expected.rawAvgs = 17;
+    f().ButtonUpdateClick();
+    ASSERT_TRUE(sentSettings());
+    EXPECT_TRUE(sameFields(*sentSettings(), expected));
+
+    clearSent();
+    f().CheckBox5->click();
+    f().ButtonSignToggle->click();
+    f().CheckBox3->click();
+    expected.dualPath = 0;
+    expected.dhSignCorrect = 1;
+    expected.negativeConc = 0;
     f().ButtonUpdateClick();
     ASSERT_TRUE(sentSettings());
     EXPECT_TRUE(sameFields(*sentSettings(), expected));
@@ -692,20 +717,6 @@ TEST_F(SettingsEditor, ModulationCalibrationTakesOnlyTheModulationFields)
 
 namespace {
 
-// A loopback port with nothing listening: connects to it are refused.
-int closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 std::size_t occurrences(const std::string& text, const std::string& part)
 {
     std::size_t count = 0;
@@ -746,18 +757,6 @@ protected:
         return s.str();
     }
 
-    // The analyser vanishes: its connection drops and connects are refused.
-    void stopAnalyser()
-    {
-        CS().port = closedPort();
-        peer->link().resetClient();
-    }
-    void restartAnalyser()
-    {
-        CS().port = peer->port();
-        clearSent();
-    }
-
     QTemporaryDir folder;
     std::filesystem::path previous;
 };
@@ -768,7 +767,7 @@ TEST_F(SettingsEditorTraced, OneF1AgainstAVanishedAnalyserRunsOneUpload)
 {
     showEditor();
     f().Edit1->setText("100");
-    stopAnalyser();
+    analyserGone();
     // The first box's event loop gets the key's release, as a real box does.
     bool released = false;
     sink.whileOpen([&](const platform::MessageBoxRequest&) {
@@ -781,7 +780,7 @@ TEST_F(SettingsEditorTraced, OneF1AgainstAVanishedAnalyserRunsOneUpload)
     EXPECT_EQ(occurrences(trace(), "COM: Construct 35\n"), 1u) << trace();
 
     // Back again: nothing of the failed upload arrives until F1 is pressed again.
-    restartAnalyser();
+    analyserBack();
     f().ButtonReloadClick();
     pump(200);
     std::vector<int> codes = sentCodes();
