@@ -1,5 +1,6 @@
 // Every window of the program, once, in the order the program makes them: the
-// connection window first, which makes it the main window. A row names the
+// connection window first, which makes it the main window; a form may use those
+// made before it, so they are removed in the reverse order. A row names the
 // form's class, its global, and the type and name of its handle in `forms`:
 //
 //     KX_FORM(Class, global, HandleType, handle)

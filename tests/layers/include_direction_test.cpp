@@ -63,14 +63,16 @@ std::vector<std::string> violations(const fs::path& root)
                 if (!std::regex_search(line, m, include))
                     continue;
                 const std::string target = m[2];
+                const std::size_t slash = target.find('/');
                 if (m[1] == "<") {
                     // The link and data layers stay free of Qt in their headers.
                     if ((folder == "data" || folder == "link") && path.extension() == ".h"
                         && std::regex_search(target, qtHeader))
                         found.push_back(file + ": " + target);
-                    continue;
+                    // The compiler finds a layer's header in brackets too.
+                    if (slash == std::string::npos)
+                        continue;
                 }
-                const std::size_t slash = target.find('/');
                 const std::string layer = slash == std::string::npos ? folder : target.substr(0, slash);
                 const auto other = layerRank.find(layer);
                 if (other == layerRank.end())
@@ -126,6 +128,10 @@ TEST(Layers, CheckerFindsEachKindOfBreach)
         {"a service window reaches a readings window",
          {{"service/editors/w.cpp", "#include \"readings/kx6InstReadText.h\"\n"}, {"readings/kx6InstReadText.h", window}},
          {"service/editors/w.cpp: readings/kx6InstReadText.h"}},
+        {"the kit reaches up in angle brackets",
+         {{"kit/form.cpp", "#include <readings/kx6ReadThread.h>\n#include <link/requests.h>\n#include <gtest/gtest.h>\n"},
+          {"readings/kx6ReadThread.h", ""}},
+         {"kit/form.cpp: readings/kx6ReadThread.h"}},
         {"a link header takes Qt",
          {{"link/serial.h", "#include <QString>\n#include <string>\n"}},
          {"link/serial.h: QString"}},

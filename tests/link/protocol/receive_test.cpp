@@ -76,6 +76,7 @@ struct TrailerCase {
     std::string trailer;  // the line after the field; "" for none at all
     bool ok;
     int error;            // the trailer bits of frameError
+    const char* status = "0";  // the frame's one field
 };
 
 class TrailerTest : public ReceiveTest {};
@@ -89,7 +90,13 @@ TEST_P(TrailerTest, ClassesOfTrailer)
         {"matching checksum", good, true, 0},
         {"end mark alone", "<E>>", true, 0},
         {"upper-case checksum", "10D6<E>>", true, 0},
+        // Each hex digit is compared, not the low ones alone.
+        {"first digit off", "00d6<E>>", false, FRAME_ERROR_CHECKSUM},
+        {"second digit off", "11d6<E>>", false, FRAME_ERROR_CHECKSUM},
+        {"third digit off", "10e6<E>>", false, FRAME_ERROR_CHECKSUM},
         {"one bit off", "10d7<E>>", false, FRAME_ERROR_CHECKSUM},
+        // "37" sums to d7d6: the same low byte as the checksum sent for "0".
+        {"field damaged under an intact checksum", good, false, FRAME_ERROR_CHECKSUM, "37"},
         {"no hex digits", "xyz<E>>", false, FRAME_ERROR_CHECKSUM},
         {"end mark cut", "10d6<E>", false, FRAME_ERROR_TRAILER},
         {"no end mark in 8 characters", "10d6xxxx<E>>", false, FRAME_ERROR_TRAILER},
@@ -99,14 +106,14 @@ TEST_P(TrailerTest, ClassesOfTrailer)
     for (const TrailerCase& c : cases) {
         SCOPED_TRACE(c.name);
         resetInputRing();
-        std::string raw = fakeframes::frameWithTrailer(254, fields, c.trailer);
+        std::string raw = fakeframes::frameWithTrailer(254, {c.status}, c.trailer);
         if (c.trailer.empty())
             raw.resize(raw.size() - 2);  // no trailer line at all
         feed(raw);
         std::int32_t status = 99;
         ASSERT_TRUE(receiveCodec.begin(254));
         ASSERT_TRUE(receiveCodec.intValue(status));
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(std::to_string(status), c.status);
         EXPECT_EQ(receiveCodec.end(), c.ok);
         EXPECT_EQ(codecState.frameError & (FRAME_ERROR_CHECKSUM | FRAME_ERROR_TRAILER), c.error);
     }
