@@ -1,8 +1,6 @@
 #include "kx6ReadThread.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -31,18 +29,6 @@ int registryUpdatePeriod()
     if (!regReadInt("UPDATE_TIME", period) || period < 1 || period > 120)
         return 5;
     return period;
-}
-
-std::string logRoot()
-{
-    std::string root;
-    if (regReadString("LOG_ROOT", root))
-        return root;
-#ifdef _WIN32
-    return "c:\\zg98";
-#else
-    return QFile::encodeName(QDir::homePath()).toStdString() + "/zg98";
-#endif
 }
 
 std::int32_t staleStatus(std::int32_t status)

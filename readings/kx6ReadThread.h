@@ -37,10 +37,6 @@ constexpr int READ_KEEPALIVE = 30;
 // value can never make the program poll without pause. Nothing is written.
 int registryUpdatePeriod();
 
-// The record log's root folder: LOG_ROOT, else "c:\zg98" on Windows and the
-// folder zg98 in the home folder elsewhere.
-std::string logRoot();
-
 class TReadingsThread : public WorkerThread {
 public:
     using Reader = std::function<bool(ReadingsRecord&)>;

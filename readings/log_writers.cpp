@@ -8,9 +8,13 @@
 #include <limits>
 #include <memory>
 
+#include <QDir>
+#include <QFile>
+
 #include "data/enums.h"
 #include "data/messages.h"
 #include "platform/paths.h"
+#include "platform/registry.h"
 
 TextLogOptions textLogOptions = [] {
     TextLogOptions options;
@@ -363,6 +367,18 @@ void logReadingsText(LogSettings* settings, const ReadingsRecord* record, TextLo
 
 // ---------------------------------------------------------------------------
 // The record log
+
+std::string logRoot()
+{
+    std::string root;
+    if (regReadString("LOG_ROOT", root))
+        return root;
+#ifdef _WIN32
+    return "c:\\zg98";
+#else
+    return QFile::encodeName(QDir::homePath()).toStdString() + "/zg98";
+#endif
+}
 
 std::string recordDayFile(const InstrumentVars& vars, const std::tm& localDate)
 {
