@@ -309,12 +309,14 @@ void ReadingsScheduler::firstTickSetUp()
 
 void ReadingsScheduler::startEdges()
 {
+    // A log switched on writes the record of this read whatever ran before:
+    // the due time of a stopped run is no due time of this one.
     if (settings_.textLog.on == 1 && prevTextLogOn == 0)
-        nextReadTime = now;
+        nextReadTime = nextTextLogTime = now;
     prevTextLogOn = settings_.textLog.on;
 
     if (settings_.recordLog.on == 1 && prevRecordLogOn == 0)
-        nextReadTime = now;
+        nextReadTime = nextRecordLogTime = now;
     prevRecordLogOn = settings_.recordLog.on;
 
     readingsWindowVisible =
@@ -341,7 +343,7 @@ void ReadingsScheduler::handOver()
 
 void ReadingsScheduler::readDue()
 {
-    if (now < nextReadTime)
+    if (!dueBy(now, nextReadTime))
         return;
     // A read that falls due while the previous one still runs is skipped.
     if (!thread_.Busy.load(std::memory_order_acquire)) {
@@ -355,17 +357,17 @@ void ReadingsScheduler::readDue()
     nextReadTime = now + READ_KEEPALIVE * MS;
     // Each consumer keeps its own due time: one that this read does not serve
     // still pulls the next read in, whoever took this one.
-    if (readingsWindowVisible && nextDisplayTime > lastReadTime)
+    if (readingsWindowVisible && !dueBy(lastReadTime, nextDisplayTime))
         nextReadTime = std::min(nextReadTime, nextDisplayTime);
-    if (settings_.textLog.on == 1 && nextTextLogTime > lastReadTime)
+    if (settings_.textLog.on == 1 && !dueBy(lastReadTime, nextTextLogTime))
         nextReadTime = std::min(nextReadTime, nextTextLogTime);
-    if (settings_.recordLog.on == 1 && nextRecordLogTime > lastReadTime)
+    if (settings_.recordLog.on == 1 && !dueBy(lastReadTime, nextRecordLogTime))
         nextReadTime = std::min(nextReadTime, nextRecordLogTime);
 }
 
 void ReadingsScheduler::refreshWindows()
 {
-    if (!newReading || recordDueTime < nextDisplayTime || !readingsWindowVisible)
+    if (!newReading || !dueBy(recordDueTime, nextDisplayTime) || !readingsWindowVisible)
         return;
     if (visible(hooks_.textVisible))
         call(hooks_.showReadings);
@@ -381,12 +383,12 @@ void ReadingsScheduler::refreshWindows()
 
 void ReadingsScheduler::writeLogs()
 {
-    if (newReading && recordDueTime >= nextTextLogTime && settings_.textLog.on == 1) {
+    if (newReading && dueBy(recordDueTime, nextTextLogTime) && settings_.textLog.on == 1) {
         call(hooks_.logText, settings_, vars_.readings);
         nextTextLogTime = recordDueTime + std::int64_t(settings_.textLog.interval) * MS;
         nextReadTime = std::min(nextReadTime, nextTextLogTime);
     }
-    if (newReading && recordDueTime >= nextRecordLogTime && settings_.recordLog.on == 1) {
+    if (newReading && dueBy(recordDueTime, nextRecordLogTime) && settings_.recordLog.on == 1) {
         call(hooks_.logRecord, settings_, vars_.readings);
         nextRecordLogTime = recordDueTime + std::int64_t(settings_.recordLog.interval) * MS;
         nextReadTime = std::min(nextReadTime, nextRecordLogTime);

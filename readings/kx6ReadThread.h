@@ -170,6 +170,10 @@ private:
     // read was due, so a line is never early by the part of a second the tick
     // came late.
     static constexpr std::int64_t MS = 1000;
+    // Half of the readings timer's 500 ms: a tick that comes a little early
+    // still takes what falls due before the next one would.
+    static constexpr std::int64_t TICK_SLACK = 250;
+    static bool dueBy(std::int64_t at, std::int64_t dueTime) { return at + TICK_SLACK >= dueTime; }
     std::int64_t now = 0;
     std::int64_t nextReadTime = 0;
     std::int64_t lastReadTime = 0;
