@@ -1,4 +1,3 @@
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -7,16 +6,12 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "data/enums.h"
 #include "data/readings_file.h"
 #include "data/settings_file.h"
+#include "tests/support/file_limit.h"
 #include "tests/support/file_support.h"
 
 using namespace filetest;
@@ -192,25 +187,13 @@ TEST_F(SettingsWriter, AppendsAWholeBlockEachTime)
     EXPECT_EQ(maskVarying(readBytes(file)), maskVarying(once + once));
 }
 
-// Saves vars in a child whose file-size limit leaves room for only `room`
-// more bytes in file, with the limit's signal ignored: its writes then fail
-// part way as on a full disk. The child's result: 0 saved, 1 not saved.
+// Saves vars in a child that has room for only `room` more bytes in file: its
+// writes then fail part way as on a full disk. The child's result: 0 saved, 1
+// not saved.
 int saveWithRoomFor(const std::string& file, const InstrumentVars& vars, off_t room)
 {
-    struct stat st {};
-    const off_t size = ::stat(file.c_str(), &st) == 0 ? st.st_size : 0;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{static_cast<rlim_t>(size + room), static_cast<rlim_t>(size + room)};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            ::_exit(3);
-        ::_exit(writeSettingsFile(file, vars, DEMO_INSTRUMENT_TIME) ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return inChildWithFileLimit(fileLength(file) + room,
+                                [&] { return writeSettingsFile(file, vars, DEMO_INSTRUMENT_TIME) ? 0 : 1; });
 }
 
 TEST_F(SettingsWriter, ASaveTheDiskTakesOnlyInPartLeavesTheFileAsItWas)
