@@ -290,7 +290,7 @@ void writeLogHeader(TextLogOptions* options, std::FILE* file, LogSettings* setti
     const int n = lineCount(vars.settings);
     if (options->includeComment)
         std::fprintf(file, "%sComment: %s%s", p, options->comment, e);
-    std::fprintf(file, "%sInstrument serial number: %5d%s", p, static_cast<int>(vars.info.instSerNo), e);
+    std::fprintf(file, "%sInstrument serial number: %5u%s", p, static_cast<unsigned>(vars.info.instSerNo), e);
     std::fprintf(file, "%sLineNo-GasName-Unit: ", p);
     for (int i = 0; i < n && i < MAX_GAS_LINES; ++i) {
         const char* gas = gasNameOf(vars, i);
@@ -392,8 +392,8 @@ std::string logRoot()
 
 std::string recordDayFile(const InstrumentVars& vars, const std::tm& localDate)
 {
-    const std::string path = logRoot() + printedText("\\%05d\\%04d%02d%02d.B",
-                                                     static_cast<int>(static_cast<std::int32_t>(vars.info.instSerNo)),
+    const std::string path = logRoot() + printedText("\\%05u\\%04d%02d%02d.B",
+                                                     static_cast<unsigned>(vars.info.instSerNo),
                                                      localDate.tm_year + 1900, localDate.tm_mon + 1, localDate.tm_mday);
     return platform::nativePath(path);
 }

@@ -755,4 +755,22 @@ TEST_F(LogWriters, ALayoutChangeDuringARunBeginsANewHeader)
     }
 }
 
+TEST_F(LogWriters, ASerialNumberAboveTwoToThe31PrintsUnsignedInFolderFileAndLines)
+{
+    vars.info.instSerNo = 4000000001u;
+    settings.recordLog.newFileDaily = 1;
+    selectColumns({18});
+    textLogTo(path("serial.log"));
+    writeText(sampleLine());
+    writeRecord(sampleLine());
+
+    const std::string folder = path("root") + "/4000000001";
+    EXPECT_EQ(std::string(settings.recordLog.file), folder + "/20240315.B");
+    const std::vector<std::string> records = linesOf(readBytes(folder + "/20240315.B"));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(fieldsOf(records[0])[3], "<<B>4000000001");
+    EXPECT_EQ(linesOf(readBytes(path("serial.log")))[0], "# Instrument serial number: 4000000001");
+    EXPECT_TRUE(sink.texts().empty());
+}
+
 }  // namespace
