@@ -117,6 +117,14 @@ protected:
             options.columns[flag] = 1;
     }
     std::string folder() { return path("root") + "/00123"; }
+    // As the logging window's start does.
+    void startNamesTheDayFile()
+    {
+        std::tm local{};
+        localtime_r(&now, &local);
+        const std::string day = recordDayFile(vars, local);
+        std::snprintf(settings.recordLog.file, sizeof settings.recordLog.file, "%s", day.c_str());
+    }
 
     RecordingSink sink;
     InstrumentVars vars{};
@@ -520,12 +528,8 @@ TEST_F(LogWriters, ANewFolderWithinTheDayIsBegunAtItsFirstRecord)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.change();
-        if (c.windowNamesTheFile) {
-            std::tm local{};
-            localtime_r(&now, &local);
-            const std::string day = recordDayFile(vars, local);
-            std::snprintf(settings.recordLog.file, sizeof settings.recordLog.file, "%s", day.c_str());
-        }
+        if (c.windowNamesTheFile)
+            startNamesTheDayFile();
         now += 10;
         writeRecord(sampleLine());
         EXPECT_TRUE(sink.texts().empty()) << sink.texts().front();
@@ -685,12 +689,8 @@ TEST_F(LogWriters, ARemovedFolderIsMadeAgainAndItsDayFileBegunWithAHeaderLine)
     for (const char* when : {"while running", "before a restart"}) {
         SCOPED_TRACE(when);
         fs::remove_all(folder());
-        if (std::string(when) == "before a restart") {
-            std::tm local{};
-            localtime_r(&now, &local);
-            const std::string dayFile = recordDayFile(vars, local);
-            std::snprintf(settings.recordLog.file, sizeof settings.recordLog.file, "%s", dayFile.c_str());
-        }
+        if (std::string(when) == "before a restart")
+            startNamesTheDayFile();
         now += 10;
         writeRecord(sampleLine());
         EXPECT_TRUE(sink.texts().empty()) << sink.texts().front();
