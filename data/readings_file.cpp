@@ -278,7 +278,7 @@ bool writeReadingsFile(const std::string& path, const ReadingsRecord& r, const I
     std::FILE* file = checked.get();
     put(file, "#PC-time:  %s\n", filetext::pcTimeText(std::time(nullptr)).c_str());
     put(file, "#Monitor-time: %s\n", instrumentTime ? formatInstrumentTime(*instrumentTime) : "");
-    put(file, "#Instrument Nr.   %d\n", static_cast<int>(vars.info.instSerNo));
+    put(file, "#Instrument Nr.   %u\n", static_cast<unsigned>(vars.info.instSerNo));
     put(file, "#opticalPath (meter)  %8.3f\n", vars.config.measureLength);
     put(file, "#gasTemperature (C)   %8.2f\n", r.gasTemperature - 273.0f);
     put(file, "#gasPressure (bar)    %8.4g\n", r.gasPressure);

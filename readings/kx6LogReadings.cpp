@@ -398,8 +398,8 @@ void TfrmLogReadings::Edit2Change()
     const std::string date =
         std::string(formatInstrumentTime(pcToInstrumentTime(static_cast<std::uint32_t>(now)))).substr(0, 6);
     const std::string path =
-        eventReportRoot() + platform::nativePath(printedText("%05i\\%05i\\%i_kx%s.log", partNo,
-                                                             static_cast<int>(instrumentVars.info.instSerNo),
+        eventReportRoot() + platform::nativePath(printedText("%05i\\%05u\\%i_kx%s.log", partNo,
+                                                             static_cast<unsigned>(instrumentVars.info.instSerNo),
                                                              static_cast<int>(now), date.c_str()));
     Edit2->setText(platform::pathToText(path));
     Edit2->setEnabled(false);

@@ -1,7 +1,6 @@
 #include "kx6ReadThread.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -31,18 +30,6 @@ int registryUpdatePeriod()
     if (!regReadInt("UPDATE_TIME", period) || period < 1 || period > 120)
         return 5;
     return period;
-}
-
-std::string logRoot()
-{
-    std::string root;
-    if (regReadPath("LOG_ROOT", root))
-        return root;
-#ifdef _WIN32
-    return "c:\\zg98";
-#else
-    return platform::textToPath(QDir::homePath()) + "/zg98";
-#endif
 }
 
 std::int32_t staleStatus(std::int32_t status)
@@ -323,12 +310,14 @@ void ReadingsScheduler::firstTickSetUp()
 
 void ReadingsScheduler::startEdges()
 {
+    // A log switched on writes the record of this read whatever ran before:
+    // the due time of a stopped run is no due time of this one.
     if (settings_.textLog.on == 1 && prevTextLogOn == 0)
-        nextReadTime = now;
+        nextReadTime = nextTextLogTime = now;
     prevTextLogOn = settings_.textLog.on;
 
     if (settings_.recordLog.on == 1 && prevRecordLogOn == 0)
-        nextReadTime = now;
+        nextReadTime = nextRecordLogTime = now;
     prevRecordLogOn = settings_.recordLog.on;
 
     readingsWindowVisible =
@@ -355,7 +344,7 @@ void ReadingsScheduler::handOver()
 
 void ReadingsScheduler::readDue()
 {
-    if (now < nextReadTime)
+    if (!dueBy(now, nextReadTime))
         return;
     // A read that falls due while the previous one still runs is skipped.
     if (!thread_.Busy.load(std::memory_order_acquire)) {
@@ -369,17 +358,17 @@ void ReadingsScheduler::readDue()
     nextReadTime = now + READ_KEEPALIVE * MS;
     // Each consumer keeps its own due time: one that this read does not serve
     // still pulls the next read in, whoever took this one.
-    if (readingsWindowVisible && nextDisplayTime > lastReadTime)
+    if (readingsWindowVisible && !dueBy(lastReadTime, nextDisplayTime))
         nextReadTime = std::min(nextReadTime, nextDisplayTime);
-    if (settings_.textLog.on == 1 && nextTextLogTime > lastReadTime)
+    if (settings_.textLog.on == 1 && !dueBy(lastReadTime, nextTextLogTime))
         nextReadTime = std::min(nextReadTime, nextTextLogTime);
-    if (settings_.recordLog.on == 1 && nextRecordLogTime > lastReadTime)
+    if (settings_.recordLog.on == 1 && !dueBy(lastReadTime, nextRecordLogTime))
         nextReadTime = std::min(nextReadTime, nextRecordLogTime);
 }
 
 void ReadingsScheduler::refreshWindows()
 {
-    if (!newReading || recordDueTime < nextDisplayTime || !readingsWindowVisible)
+    if (!newReading || !dueBy(recordDueTime, nextDisplayTime) || !readingsWindowVisible)
         return;
     if (visible(hooks_.textVisible))
         call(hooks_.showReadings);
@@ -395,12 +384,12 @@ void ReadingsScheduler::refreshWindows()
 
 void ReadingsScheduler::writeLogs()
 {
-    if (newReading && recordDueTime >= nextTextLogTime && settings_.textLog.on == 1) {
+    if (newReading && dueBy(recordDueTime, nextTextLogTime) && settings_.textLog.on == 1) {
         call(hooks_.logText, settings_, vars_.readings);
         nextTextLogTime = recordDueTime + std::int64_t(settings_.textLog.interval) * MS;
         nextReadTime = std::min(nextReadTime, nextTextLogTime);
     }
-    if (newReading && recordDueTime >= nextRecordLogTime && settings_.recordLog.on == 1) {
+    if (newReading && dueBy(recordDueTime, nextRecordLogTime) && settings_.recordLog.on == 1) {
         call(hooks_.logRecord, settings_, vars_.readings);
         nextRecordLogTime = recordDueTime + std::int64_t(settings_.recordLog.interval) * MS;
         nextReadTime = std::min(nextReadTime, nextRecordLogTime);

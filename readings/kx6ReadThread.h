@@ -37,10 +37,6 @@ constexpr int READ_KEEPALIVE = 30;
 // value can never make the program poll without pause. Nothing is written.
 int registryUpdatePeriod();
 
-// The record log's root folder: LOG_ROOT, else "c:\zg98" on Windows and the
-// folder zg98 in the home folder elsewhere.
-std::string logRoot();
-
 class TReadingsThread : public WorkerThread {
 public:
     using Reader = std::function<bool(ReadingsRecord&)>;
@@ -174,6 +170,10 @@ private:
     // read was due, so a line is never early by the part of a second the tick
     // came late.
     static constexpr std::int64_t MS = 1000;
+    // Half of the readings timer's 500 ms: a tick that comes a little early
+    // still takes what falls due before the next one would.
+    static constexpr std::int64_t TICK_SLACK = 250;
+    static bool dueBy(std::int64_t at, std::int64_t dueTime) { return at + TICK_SLACK >= dueTime; }
     std::int64_t now = 0;
     std::int64_t nextReadTime = 0;
     std::int64_t lastReadTime = 0;

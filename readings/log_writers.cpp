@@ -6,11 +6,14 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <memory>
 
+#include <QDir>
+
+#include "data/checked_file.h"
 #include "data/enums.h"
 #include "data/messages.h"
 #include "platform/paths.h"
+#include "platform/registry.h"
 
 TextLogOptions textLogOptions = [] {
     TextLogOptions options;
@@ -43,16 +46,6 @@ std::tm localOf(std::time_t time)
     std::tm local{};
     localtime_r(&time, &local);
     return local;
-}
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File openForAppend(const std::string& path)
-{
-    return File(std::fopen(path.c_str(), "a"));
 }
 
 int vcfprintf(char decimalChar, std::FILE* file, const char* format, std::va_list args)
@@ -203,9 +196,19 @@ struct LogDate {
     bool operator==(const LogDate&) const = default;
 };
 
+// What the lines under the last header were written with: lines of another
+// layout need a header of their own.
+struct TextLayout {
+    byte fixedWidth = 0;
+    char separator = 0;
+    char decimalChar = 0;
+    bool operator==(const TextLayout&) const = default;
+};
+
 struct TextWriterState {
     LogDate lastLogDate;
     byte lastColumns[TEXT_LOG_COLUMNS] = {};
+    TextLayout lastLayout;
 };
 TextWriterState textState;
 
@@ -286,7 +289,7 @@ void writeLogHeader(TextLogOptions* options, std::FILE* file, LogSettings* setti
     const int n = lineCount(vars.settings);
     if (options->includeComment)
         std::fprintf(file, "%sComment: %s%s", p, options->comment, e);
-    std::fprintf(file, "%sInstrument serial number: %5d%s", p, static_cast<int>(vars.info.instSerNo), e);
+    std::fprintf(file, "%sInstrument serial number: %5u%s", p, static_cast<unsigned>(vars.info.instSerNo), e);
     std::fprintf(file, "%sLineNo-GasName-Unit: ", p);
     for (int i = 0; i < n && i < MAX_GAS_LINES; ++i) {
         const char* gas = gasNameOf(vars, i);
@@ -332,16 +335,20 @@ void logReadingsText(LogSettings* settings, const ReadingsRecord* record, TextLo
         options->headerWritten = 0;
     }
 
-    const File file = openForAppend(log.file);
-    if (!file) {
+    filetext::AppendFile file(log.file);
+    if (!file.isOpen()) {
         readingsAlert("Could not open file for logging");
         return;
     }
-    if (std::memcmp(options->columns, textState.lastColumns, TEXT_LOG_COLUMNS) != 0)
+    const TextLayout layout{options->fixedWidth, options->separator, options->decimalChar};
+    if (std::memcmp(options->columns, textState.lastColumns, TEXT_LOG_COLUMNS) != 0 ||
+        !(layout == textState.lastLayout))
         options->headerWritten = 0;
     std::memcpy(textState.lastColumns, options->columns, TEXT_LOG_COLUMNS);
+    textState.lastLayout = layout;
 
-    if (options->includeHeader == 1 && options->headerWritten == 0)
+    const bool withHeader = options->includeHeader == 1 && options->headerWritten == 0;
+    if (withHeader)
         writeLogHeader(options, file.get(), settings);
 
     const unsigned long seconds = static_cast<unsigned long>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
@@ -358,16 +365,34 @@ void logReadingsText(LogSettings* settings, const ReadingsRecord* record, TextLo
         optionsPrintf(*options, file.get(), "%c%d", separator, static_cast<int>(record->measureMode));
     }
     optionsPrintf(*options, file.get(), "%s", options->lineEnd);
-    std::fflush(file.get());
+    // What the disk did not take whole is cut off again, header included, so
+    // the next line begins on a line of its own, under a header of its own.
+    if (!file.close()) {
+        if (withHeader)
+            options->headerWritten = 0;
+        readingsAlert("Could not open file for logging");
+    }
 }
 
 // ---------------------------------------------------------------------------
 // The record log
 
+std::string logRoot()
+{
+    std::string root;
+    if (regReadPath("LOG_ROOT", root))
+        return root;
+#ifdef _WIN32
+    return "c:\\zg98";
+#else
+    return platform::textToPath(QDir::homePath()) + "/zg98";
+#endif
+}
+
 std::string recordDayFile(const InstrumentVars& vars, const std::tm& localDate)
 {
-    const std::string path = logRoot() + printedText("\\%05d\\%04d%02d%02d.B",
-                                                     static_cast<int>(static_cast<std::int32_t>(vars.info.instSerNo)),
+    const std::string path = logRoot() + printedText("\\%05u\\%04d%02d%02d.B",
+                                                     static_cast<unsigned>(vars.info.instSerNo),
                                                      localDate.tm_year + 1900, localDate.tm_mon + 1, localDate.tm_mday);
     return platform::nativePath(path);
 }
@@ -431,12 +456,15 @@ void logReadingsRecord(LogSettings* settings, const ReadingsRecord* record)
     const int mainMode = vars.settings.mainMode;
 
     // A new log root or serial number within the day, or a file the logging
-    // window named afresh, begins its day file now, not at midnight.
+    // window named afresh, begins its day file now, not at midnight; so does a
+    // folder that has gone since, whatever file was begun last.
     const std::string dayFile = recordDayFile(vars, local);
     const std::filesystem::path folder = std::filesystem::path(dayFile).parent_path();
     const bool otherFolder = folder != std::filesystem::path(recordState.begunFile).parent_path();
+    std::error_code unknown;
+    const bool folderGone = !std::filesystem::is_directory(folder, unknown);
     if ((log.newFileDaily && local.tm_yday != recordState.prevRecordDay) ||
-        recordState.recordKindSeen != RECORD_KIND_B || otherFolder || recordState.begunFile != log.file)
+        recordState.recordKindSeen != RECORD_KIND_B || otherFolder || recordState.begunFile != log.file || folderGone)
         recordState.newRecordFile = true;
     recordState.recordKindSeen = RECORD_KIND_B;
 
@@ -445,9 +473,10 @@ void logReadingsRecord(LogSettings* settings, const ReadingsRecord* record)
         std::filesystem::create_directories(folder, ignored);
         std::snprintf(log.file, sizeof log.file, "%s", dayFile.c_str());
         const std::string headerPath = (folder / "header.log").string();
-        const File header = openForAppend(headerPath);
-        if (!header) {
-            readingsAlert(printedText("Could not open file %s", headerPath.c_str()));
+        filetext::AppendFile header(headerPath);
+        const std::string headerFailed = printedText("Could not open file %s", headerPath.c_str());
+        if (!header.isOpen()) {
+            readingsAlert(headerFailed);
             return;
         }
         std::string line = timePrefix(local) + "<<T>";
@@ -455,12 +484,16 @@ void logReadingsRecord(LogSettings* settings, const ReadingsRecord* record)
             line += printedText(" Gas: %5s", gasNameOf(vars, i)) +
                     printedText(" Unit: %6s", unitToStr(vars.gasline[i].gasUnit));
         std::fprintf(header.get(), "%s<E>>\n", line.c_str());
+        if (!header.close()) {
+            readingsAlert(headerFailed);
+            return;
+        }
         recordState.newRecordFile = false;
         recordState.begunFile = dayFile;
     }
 
-    const File file = openForAppend(log.file);
-    if (!file) {
+    filetext::AppendFile file(log.file);
+    if (!file.isOpen()) {
         readingsAlert("Could not open file");
         return;
     }
@@ -478,6 +511,12 @@ void logReadingsRecord(LogSettings* settings, const ReadingsRecord* record)
                  static_cast<unsigned>(logConfigCode(vars)),
                  static_cast<unsigned long>(pcToInstrumentTime(static_cast<std::uint32_t>(now))),
                  twoLines ? double(record->gasConcAvg[1]) : 0.0, threeLines ? double(record->gasConcAvg[2]) : 0.0);
+    // A record the disk did not take whole is cut off again: it is lost as a
+    // record of an unopenable file is, and the next one begins its own line.
+    if (!file.close()) {
+        readingsAlert("Could not open file");
+        return;
+    }
     recordState.prevRecordDay = local.tm_yday;
     recordState.prevRecordTime = now;
 }

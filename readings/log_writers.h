@@ -48,6 +48,10 @@ void writeLogColumnHeader(TextLogOptions* options, std::FILE* file, LogSettings*
 void writeLogHeader(TextLogOptions* options, std::FILE* file, LogSettings* settings);
 void logReadingsText(LogSettings* settings, const ReadingsRecord* record, TextLogOptions* options);
 
+// The record log's root folder: LOG_ROOT, else "c:\zg98" on Windows and the
+// folder zg98 in the home folder elsewhere.
+std::string logRoot();
+
 // The record log's day file of the analyser for a local date: LOG_ROOT, the
 // serial number in five digits, then yyyymmdd.B.
 std::string recordDayFile(const InstrumentVars& vars, const std::tm& localDate);

@@ -23,7 +23,7 @@ ErrorLogCells errorLogCells(const ErrorLogRecord& log, int kind);
 // One grid row of a kind, as saved: name, state, ON and OFF time.
 using ErrorLogRow = std::array<std::string, 4>;
 
-// "errlog%05d.txt" of the serial number.
+// "errlog%05u.txt" of the serial number.
 std::string errorLogFileName(std::uint32_t serial);
 // The first line of a new file.
 std::string errorLogFileHeader(std::uint32_t serial);

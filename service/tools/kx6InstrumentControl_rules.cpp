@@ -86,6 +86,6 @@ SyslogReport syslogSaveReport(const SyslogSave& save)
 std::string syslogFileName(std::uint32_t instSerNo)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "Syslog%05d.txt", static_cast<int>(static_cast<std::int32_t>(instSerNo)));
+    std::snprintf(text, sizeof text, "Syslog%05u.txt", static_cast<unsigned>(instSerNo));
     return text;
 }

@@ -46,5 +46,5 @@ struct SyslogReport {
 };
 SyslogReport syslogSaveReport(const SyslogSave& save);
 
-// "Syslog%05d.txt" with the serial number.
+// "Syslog%05u.txt" with the serial number.
 std::string syslogFileName(std::uint32_t instSerNo);

@@ -64,6 +64,15 @@ TEST_F(ReadingsFile, SnapshotsMatchTheGoldenFiles)
     }
 }
 
+TEST_F(ReadingsFile, ASerialNumberBeyondInt32IsWrittenUnsigned)
+{
+    InstrumentVars image = sampleImage(0);
+    image.info.instSerNo = 4000000001u;
+    const std::string file = path("serial.rea");
+    ASSERT_TRUE(writeReadingsFile(file, sampleReadings(), image, DEMO_INSTRUMENT_TIME));
+    EXPECT_NE(readBytes(file).find("\n#Instrument Nr.   4000000001\n"), std::string::npos);
+}
+
 TEST_F(ReadingsFile, RoundTripRestoresEveryFieldTheFileCarries)
 {
     const ReadingsRecord w = sampleReadings();

@@ -1,6 +1,6 @@
 // The two readings logs on a fixed clock: the text log's layouts against
-// golden files, the record log's day file and header file, the daily change
-// and a file that cannot be opened for a while.
+// golden files, the record log's day file and header file, the daily change,
+// a file that cannot be opened for a while and a disk that fills up.
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -15,6 +15,7 @@
 #include "data/instrument_vars.h"
 #include "platform/registry.h"
 #include "readings/log_writers.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/file_support.h"
 #include "tests/support/log_clock.h"
 #include "tests/support/recording_sink.h"
@@ -116,6 +117,14 @@ protected:
             options.columns[flag] = 1;
     }
     std::string folder() { return path("root") + "/00123"; }
+    // As the logging window's start does.
+    void startNamesTheDayFile()
+    {
+        std::tm local{};
+        localtime_r(&now, &local);
+        const std::string day = recordDayFile(vars, local);
+        std::snprintf(settings.recordLog.file, sizeof settings.recordLog.file, "%s", day.c_str());
+    }
 
     RecordingSink sink;
     InstrumentVars vars{};
@@ -519,12 +528,8 @@ TEST_F(LogWriters, ANewFolderWithinTheDayIsBegunAtItsFirstRecord)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.change();
-        if (c.windowNamesTheFile) {
-            std::tm local{};
-            localtime_r(&now, &local);
-            const std::string day = recordDayFile(vars, local);
-            std::snprintf(settings.recordLog.file, sizeof settings.recordLog.file, "%s", day.c_str());
-        }
+        if (c.windowNamesTheFile)
+            startNamesTheDayFile();
         now += 10;
         writeRecord(sampleLine());
         EXPECT_TRUE(sink.texts().empty()) << sink.texts().front();
@@ -537,6 +542,235 @@ TEST_F(LogWriters, ANewFolderWithinTheDayIsBegunAtItsFirstRecord)
     writeRecord(sampleLine());  // the same folder again: no second header line
     EXPECT_EQ(linesOf(readBytes(path("other/00125/header.log"))).size(), 1u);
     EXPECT_EQ(linesOf(readBytes(path("other/00125/20240315.B"))).size(), 2u);
+}
+
+// What a child saw while its disk was full, and the messages of the whole run.
+struct FullDiskRun {
+    int exit = -1;
+    std::string whileFull;  // the watched file once the full part had run
+    std::vector<std::string> fullMessages, allMessages;
+};
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+class FullDisk : public LogWriters {
+protected:
+    // In a child that has room for only `room` more bytes in watched: `full`,
+    // then the room given back, then `freed`.
+    FullDiskRun run(const std::string& watched, off_t room, const std::function<void()>& full,
+                    const std::function<void()>& freed)
+    {
+        const std::string seen = path("while-full"), early = path("full-messages"), all = path("all-messages");
+        FullDiskRun result;
+        result.exit = withRoomFor(watched, room, [&] {
+            full();
+            const std::string whileFull = readBytes(watched);
+            const std::vector<std::string> fullMessages = sink.texts();
+            roomBack();
+            freed();
+            writeBytes(seen, whileFull);
+            writeBytes(early, joined(fullMessages));
+            writeBytes(all, joined(sink.texts()));
+            return 0;
+        });
+        result.whileFull = readBytes(seen);
+        result.fullMessages = linesOf(readBytes(early));
+        result.allMessages = linesOf(readBytes(all));
+        return result;
+    }
+};
+
+TEST_F(FullDisk, ATextLineTheDiskTakesOnlyInPartIsCutOffReportedAndWrittenWholeLater)
+{
+    struct Case {
+        const char* name;
+        bool earlierLine;  // a header and a line are in the file before
+        off_t room;
+    };
+    const Case cases[] = {
+        {"inside the header", false, 200},
+        {"inside the line", true, 12},
+        {"no room at all", true, 0},
+    };
+    selectColumns({0, 18});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetLogWriters();
+        options.headerWritten = 0;
+        const std::string file = path((std::string(c.name) + ".log").c_str());
+        textLogTo(file);
+        if (c.earlierLine)
+            writeText(sampleLine());
+        const std::string before = readBytes(file);
+        const FullDiskRun r = run(
+            file, c.room,
+            [&] {
+                writeText(sampleLine());
+                now += 1;
+                writeText(sampleLine());
+            },
+            [&] {
+                now += 1;
+                writeText(sampleLine(1.5f));
+            });
+        ASSERT_EQ(r.exit, 0);
+        EXPECT_EQ(r.whileFull, before) << "nothing of the lines that did not fit";
+        EXPECT_EQ(r.fullMessages, std::vector<std::string>(2, "Could not open file for logging"));
+        EXPECT_EQ(r.allMessages, r.fullMessages) << "the freed disk takes the next line";
+
+        const std::string text = readBytes(file);
+        EXPECT_EQ(text.substr(0, before.size()), before);
+        int headers = 0, dataLines = 0;
+        for (const std::string& line : linesOf(text)) {
+            if (line.rfind("# Instrument serial number:", 0) == 0)
+                ++headers;
+            if (line[0] == '#')
+                continue;
+            ++dataLines;
+            EXPECT_EQ(fieldsOf(line).size(), 5u) << line;
+        }
+        EXPECT_EQ(headers, 1) << "a header cut off is written again with the next line";
+        EXPECT_EQ(dataLines, c.earlierLine ? 2 : 1);
+        EXPECT_EQ(linesOf(text).back(), "  43202     22.4  87.25   1  0");
+        EXPECT_EQ(text.back(), '\n');
+    }
+}
+
+TEST_F(FullDisk, ARecordTheDiskTakesOnlyInPartIsCutOffReportedAndWrittenWholeLater)
+{
+    settings.recordLog.newFileDaily = 1;
+    const std::string header = folder() + "/header.log", day = folder() + "/20240315.B";
+    auto records = [&](int count) {
+        for (int i = 0; i < count; ++i, now += 10)
+            writeRecord(sampleLine());
+    };
+
+    // The header line of the day does not fit: no record without it.
+    FullDiskRun r = run(header, 20, [&] { records(2); }, [&] { records(1); });
+    ASSERT_EQ(r.exit, 0);
+    EXPECT_EQ(r.whileFull, "");
+    EXPECT_EQ(r.fullMessages, std::vector<std::string>(2, "Could not open file " + header));
+    EXPECT_EQ(r.allMessages, r.fullMessages);
+    const std::vector<std::string> headers = linesOf(readBytes(header));
+    ASSERT_EQ(headers.size(), 1u);
+    EXPECT_EQ(headers[0].substr(0, 25), "20240315 120020 0000 <<T>");
+    EXPECT_EQ(headers[0].substr(headers[0].size() - 4), "<E>>");
+    ASSERT_EQ(linesOf(readBytes(day)).size(), 1u);
+
+    // A record does not fit beside the one before it.
+    records(1);
+    const std::string before = readBytes(day);
+    r = run(day, 40, [&] { records(2); }, [&] { records(1); });
+    ASSERT_EQ(r.exit, 0);
+    EXPECT_EQ(r.whileFull, before);
+    EXPECT_EQ(r.fullMessages, std::vector<std::string>(2, "Could not open file"));
+    EXPECT_EQ(r.allMessages, r.fullMessages);
+    const std::vector<std::string> lines = linesOf(readBytes(day));
+    ASSERT_EQ(lines.size(), 3u) << "the first run's record, the one before and the one after";
+    for (const std::string& line : lines) {
+        EXPECT_EQ(fieldsOf(line).size(), 19u) << line;
+        EXPECT_EQ(line.find("<<B>"), 21u) << line;
+        EXPECT_EQ(line.find("<E>>"), line.size() - 4) << line;
+    }
+}
+
+// The analyser's folder removed while the record log runs, and again before
+// the log is started anew on the same day file.
+TEST_F(LogWriters, ARemovedFolderIsMadeAgainAndItsDayFileBegunWithAHeaderLine)
+{
+    settings.recordLog.newFileDaily = 1;
+    writeRecord(sampleLine());
+    for (const char* when : {"while running", "before a restart"}) {
+        SCOPED_TRACE(when);
+        fs::remove_all(folder());
+        if (std::string(when) == "before a restart")
+            startNamesTheDayFile();
+        now += 10;
+        writeRecord(sampleLine());
+        EXPECT_TRUE(sink.texts().empty()) << sink.texts().front();
+        ASSERT_EQ(linesOf(readBytes(folder() + "/header.log")).size(), 1u);
+        EXPECT_EQ(linesOf(readBytes(folder() + "/header.log"))[0].substr(0, 25), "20240315 120010 0000 <<T>");
+        EXPECT_EQ(linesOf(readBytes(folder() + "/20240315.B")).size(), 1u);
+        now -= 10;
+    }
+    now += 20;
+    writeRecord(sampleLine());  // the folder is there again: no further header line
+    EXPECT_EQ(linesOf(readBytes(folder() + "/header.log")).size(), 1u);
+    EXPECT_EQ(linesOf(readBytes(folder() + "/20240315.B")).size(), 2u);
+}
+
+// Lines of another layout, separator or decimal character are never written
+// under the header of the one before.
+TEST_F(LogWriters, ALayoutChangeDuringARunBeginsANewHeader)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TextLogOptions&)> change;
+        const char* columnNames;  // the new header's name line
+        const char* line;
+    };
+    const Case cases[] = {
+        {"spreadsheet layout", [](TextLogOptions& o) { o.fixedWidth = 0; }, "# sec\tTransm\tsts\tmode",
+         "43200\t87.25\t1\t0"},
+        {"comma decimal", [](TextLogOptions& o) { o.decimalChar = ','; }, "#   sec  Transm sts mode",
+         "  43200  87,25   1  0"},
+        {"spreadsheet with comma", [](TextLogOptions& o) {
+             o.fixedWidth = 0;
+             o.decimalChar = ',';
+         },
+         "# sec\tTransm\tsts\tmode", "43200\t87,25\t1\t0"},
+        {"other separator", [](TextLogOptions& o) {
+             o.fixedWidth = 0;
+             o.separator = ';';
+         },
+         "# sec;Transm;sts;mode", "43200;87.25;1;0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetLogWriters();
+        initTextLogOptions(&options);
+        selectColumns({18});
+        if (std::string(c.name) == "other separator")
+            options.fixedWidth = 0;  // from one delimited layout to another
+        const std::string file = path((std::string(c.name) + ".log").c_str());
+        textLogTo(file);
+        writeText(sampleLine());
+        writeText(sampleLine());
+        c.change(options);
+        writeText(sampleLine());
+        const std::vector<std::string> lines = linesOf(readBytes(file));
+        int headers = 0;
+        for (const std::string& line : lines)
+            headers += line.rfind("# Instrument serial number:", 0) == 0;
+        EXPECT_EQ(headers, 2);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], c.columnNames);
+        EXPECT_EQ(lines.back(), c.line);
+    }
+}
+
+TEST_F(LogWriters, ASerialNumberAboveTwoToThe31PrintsUnsignedInFolderFileAndLines)
+{
+    vars.info.instSerNo = 4000000001u;
+    settings.recordLog.newFileDaily = 1;
+    selectColumns({18});
+    textLogTo(path("serial.log"));
+    writeText(sampleLine());
+    writeRecord(sampleLine());
+
+    const std::string folder = path("root") + "/4000000001";
+    EXPECT_EQ(std::string(settings.recordLog.file), folder + "/20240315.B");
+    const std::vector<std::string> records = linesOf(readBytes(folder + "/20240315.B"));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(fieldsOf(records[0])[3], "<<B>4000000001");
+    EXPECT_EQ(linesOf(readBytes(path("serial.log")))[0], "# Instrument serial number: 4000000001");
+    EXPECT_TRUE(sink.texts().empty());
 }
 
 }  // namespace

@@ -274,6 +274,16 @@ TEST_F(LoggingWindow, EventReportStartWritesOneEntryAndLeavesNoLock)
     EXPECT_EQ(readText(folder + "event.txt").find("BEGIN", 1), std::string::npos);
 }
 
+TEST_F(LoggingWindow, ASerialNumberBeyondInt32NamesCaptionFolderAndEventPathUnsigned)
+{
+    instrumentVars.info.instSerNo = 4000000001u;
+    show();
+    EXPECT_EQ(frmLogReadings->caption(), "4000000001 Log readings");
+    EXPECT_EQ(text(frmLogReadings->Edit4), root + "/4000000001/20240315.B");
+    armEventReport("1234");
+    EXPECT_EQ(text(frmLogReadings->Edit2), events + "01234/4000000001/" + std::to_string(clock.now) + "_kx240315.log");
+}
+
 TEST_F(LoggingWindow, APartNumberThatIsNoNumberLeavesTheModeUnarmed)
 {
     show();

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <random>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -235,18 +236,91 @@ INSTANTIATE_TEST_SUITE_P(
                       SharedCase{"RecordStartedHalfwayThroughASecond", 5, 7, 10, 33.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SchedulerTest, ALogSwitchedOffAndOnAgainWritesAtOnceOnlyWhenItsLineIsDue)
+// Both logs at 600 s, stopped, set to 5 s and started again: the due time of
+// the run before goes with its stop.
+TEST_F(SchedulerTest, ALogStartedAgainWritesAtOnceWhateverRanBefore)
 {
-    settings.textLog.interval = 600;
-    settings.textLog.on = 1;
+    LogChannel* logs[] = {&settings.textLog, &settings.recordLog};
+    for (LogChannel* log : logs) {
+        log->interval = 600;
+        log->on = 1;
+    }
     runUntil(20);
-    settings.textLog.on = 0;
+    for (LogChannel* log : logs)
+        log->on = 0;
     runUntil(25);
-    settings.textLog.on = 1;  // an edge: read at once, but the next line is due at 600
-    runUntil(40);
-    EXPECT_EQ(reader.callTimes(), (Times{0, 25}));
-    EXPECT_EQ(textLogAt, (Times{0}));
+    for (LogChannel* log : logs) {
+        log->interval = 5;
+        log->on = 1;
+    }
+    runUntil(45);
+    EXPECT_EQ(reader.callTimes(), (Times{0, 25, 30, 35, 40}));
+    EXPECT_EQ(textLogAt, (Times{0, 25, 30, 35, 40}));
+    EXPECT_EQ(recordLogAt, (Times{0, 25, 30, 35, 40}));
 }
+
+// A timer that fires up to 20 ms early or late, tick by tick.
+struct JitterCase {
+    const char* name;
+    std::function<int(int tick)> offsetMs;
+    int textInterval, recordInterval;
+};
+
+void PrintTo(const JitterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class JitteredTicks : public SchedulerTest, public ::testing::WithParamInterface<JitterCase> {};
+
+TEST_P(JitteredTicks, ShortPeriodsKeepTheirCountsAMinute)
+{
+    const JitterCase& c = GetParam();
+    Times textMs, recordMs, shownMs, plotMs;
+    hooks.logText = [&](LogSettings&, const ReadingsRecord&) { textMs.push_back(clockMs.load()); };
+    hooks.logRecord = [&](LogSettings&, const ReadingsRecord&) { recordMs.push_back(clockMs.load()); };
+    hooks.showReadings = [&] { shownMs.push_back(clockMs.load()); };
+    hooks.plotReadings = [&](const ReadingsRecord&) { plotMs.push_back(clockMs.load()); };
+    textShown = true;  // UPDATE_TIME missing: a refresh and a trend point every 5 s
+    settings.textLog.interval = c.textInterval;
+    settings.textLog.on = 1;
+    settings.recordLog.interval = c.recordInterval;
+    settings.recordLog.on = 1;
+
+    constexpr int minutes = 3;
+    constexpr std::int64_t startMs = 1000;
+    for (int tick = 0; tick <= minutes * 120; ++tick) {
+        clockMs = startMs + tick * 500 + c.offsetMs(tick);
+        scheduler().tick();
+        settle();
+    }
+
+    auto expectPerMinute = [&](const char* what, const Times& at, int period, int slack) {
+        for (int m = 0; m < minutes; ++m) {
+            const auto count = std::count_if(at.begin(), at.end(), [&](std::int64_t t) {
+                return t >= startMs + m * 60000 && t < startMs + (m + 1) * 60000;
+            });
+            EXPECT_NEAR(count, 60 / period, slack) << what << " in minute " << m + 1;
+        }
+    };
+    expectPerMinute("text log", textMs, c.textInterval, 1);
+    expectPerMinute("record log", recordMs, c.recordInterval, 1);
+    expectPerMinute("refreshes", shownMs, 5, 0);
+    expectPerMinute("trend points", plotMs, 5, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scheduler, JitteredTicks,
+    ::testing::Values(JitterCase{"LateLateEarlyEarly", [](int tick) { return tick % 4 < 2 ? 20 : -20; }, 1, 5},
+                      // 2 ms short each tick, set right every 21 ticks.
+                      JitterCase{"RunningFast", [](int tick) { return 20 - 2 * (tick % 21); }, 5, 1},
+                      JitterCase{"Scattered",
+                                 [](int tick) {
+                                     std::minstd_rand random(static_cast<unsigned>(tick) + 1);
+                                     return int(random() % 41) - 20;
+                                 },
+                                 1, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BusyCase {
     const char* name;

@@ -79,4 +79,5 @@ TEST(InstrumentControlRules, SyslogFileNameCarriesTheSerialNumberInFiveDigitsAtL
     EXPECT_EQ(syslogFileName(0), "Syslog00000.txt");
     EXPECT_EQ(syslogFileName(4711), "Syslog04711.txt");
     EXPECT_EQ(syslogFileName(1234567), "Syslog1234567.txt");
+    EXPECT_EQ(syslogFileName(4000000001u), "Syslog4000000001.txt") << "unsigned beyond int32";
 }
