@@ -10,7 +10,6 @@
 #include <functional>
 #include <string>
 
-#include "kit/form_keys.h"
 #include "kit/forms.h"
 #include "service/connection/kx6mainf.h"
 #include "service/editors/kx6GuardVar.h"
