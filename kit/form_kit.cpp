@@ -1,6 +1,7 @@
 #include "form_kit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <memory>
 
 #include "data/messages.h"
+#include "kit/form_keys.h"
 #include "platform/paths.h"
 
 QString toQ(const std::string& text)
@@ -155,6 +157,26 @@ private:
         return static_cast<std::size_t>(QThread::currentThread()->loopLevel() + handling_);
     }
 
+    // Tab in a cell being edited leaves the grid as Tab on the grid does; the
+    // cell keeps what was typed. Qt's own editors would go on to the next cell.
+    static bool leaveCellEditor(QWidget* target, int key, Qt::KeyboardModifiers modifiers)
+    {
+        if ((key != Qt::Key_Tab && key != Qt::Key_Backtab) || (modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        QAbstractItemView* grid = nullptr;
+        for (QWidget* w = target->parentWidget(); w && !grid && !w->isWindow(); w = w->parentWidget())
+            grid = qobject_cast<QAbstractItemView*>(w);
+        if (!grid)
+            return false;
+        const bool forward = key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier);
+        QWidget* next = nextTabStop(grid, forward);
+        // The editor commits its text as it loses the focus.
+        grid->setFocus(Qt::OtherFocusReason);
+        if (next)
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+
     // A handler that throws has handled the key: its message is the answer.
     static bool handle(TForm* form, QWidget* target, int key, Qt::KeyboardModifiers modifiers)
     {
@@ -166,6 +188,8 @@ private:
         if (run([&] { return form->FormShortCut(key, modifiers); }))
             return true;
         if (run([&] { return form->runKeyDown(target, key, modifiers); }))
+            return true;
+        if (leaveCellEditor(target, key, modifiers))
             return true;
         // Enter on a focused push button clicks it, in every window.
         if (key == Qt::Key_Return) {
@@ -247,8 +271,13 @@ bool TForm::runKeyDown(QWidget* control, int key, Qt::KeyboardModifiers modifier
 void TForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
-        guarded([this] { FormShow(); });
+    if (event->spontaneous())
+        return;
+    // The show work may put the focus elsewhere.
+    settleKeyboard(this);
+    if (QWidget* first = firstField(this))
+        first->setFocus(Qt::OtherFocusReason);
+    guarded([this] { FormShow(); });
 }
 
 bool TForm::Close()

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -11,6 +12,7 @@
 #include <optional>
 
 #include "data/enums.h"
+#include "kit/form_keys.h"
 #include "kit/form_layout.h"
 #include "kit/forms.h"
 #include "readings/kx6MinMaxDlg.h"
@@ -125,8 +127,20 @@ TogglePanel::TogglePanel(QWidget* parent, std::function<void()> click) : QFrame(
     layOutAtLeast(this, layout, QSize(60, 20));
     button = new QPushButton(QStringLiteral("&h"), this);
     button->setGeometry(0, 0, 0, 0);
-    button->setFocusPolicy(Qt::TabFocus);
+    // The toggle itself takes the focus, where it can be seen.
+    button->setFocusProxy(this);
+    setFocusPolicy(Qt::StrongFocus);
+    showFocusMark(this);
     onClick(button, click_);
+}
+
+void TogglePanel::keyPressEvent(QKeyEvent* event)
+{
+    const int key = normalisedKey(event->key());
+    if ((key == Qt::Key_Space || key == Qt::Key_Return) && !event->isAutoRepeat())
+        guarded(click_);
+    else
+        QFrame::keyPressEvent(event);
 }
 
 void TogglePanel::mouseReleaseEvent(QMouseEvent* event)
@@ -339,7 +353,6 @@ void TfrmInstReadGraph::SBToggle(QObject* sender)
         palette.setColor(QPalette::WindowText, enabled ? palette.color(QPalette::Active, QPalette::WindowText)
                                                        : palette.color(QPalette::Disabled, QPalette::WindowText));
         instantToggle[i]->caption->setPalette(palette);
-        instantToggle[i]->setFocusPolicy(Qt::NoFocus);
     }
     const int shown = shownPlots();
     if (shown == 0)

@@ -41,10 +41,12 @@ class TogglePanel : public QFrame {
 public:
     TogglePanel(QWidget* parent, std::function<void()> click);
     QLabel* caption;
-    QPushButton* button;  // the keyboard's way in: no size, its click toggles
+    QPushButton* button;  // no size: its key (Alt+H) focuses the toggle, its click toggles
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Space or Enter on the focused toggle toggles it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::function<void()> click_;

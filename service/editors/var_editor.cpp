@@ -20,6 +20,7 @@
 
 #include "data/instrument_vars.h"
 #include "data/messages.h"
+#include "kit/form_keys.h"
 #include "kit/forms.h"
 #include "platform/message_sink.h"
 #include "service/connection/kx6mainf.h"
@@ -146,6 +147,12 @@ TVarEditor::TVarEditor(const char* reloadCaption, QWidget* parent) : TForm(paren
     onClick(ButtonReload, [this] { ButtonReloadClick(); });
     onClick(ButtonUpdate, [this] { ButtonUpdateClick(); });
     onClick(ButtonExit, [this] { ButtonExitClick(); });
+}
+
+void TVarEditor::showEvent(QShowEvent* event)
+{
+    moveToTabEnd({ButtonReload, ButtonUpdate, ButtonExit});
+    TForm::showEvent(event);
 }
 
 void TVarEditor::ButtonExitClick()

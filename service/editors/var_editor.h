@@ -90,6 +90,8 @@ public:
 
 protected:
     bool FormCloseQuery() override;
+    // The fields come first in the tab order, the three buttons after them.
+    void showEvent(QShowEvent* event) override;
 
     // The row of the three buttons, for the subclass's layout.
     QHBoxLayout* buttonRow() const { return buttonRow_; }

@@ -200,8 +200,11 @@ void TfrmAuxTest::RunTest()
     const bool saved = save.end == SyslogSave::End::Complete && save.lines > 0;
     const int result = EvaluateLog(path, Memo1, saved);
     if (result != 1) {
-        // The verdict beside the grids of the run it judges.
+        // The verdict beside the grids of the run it judges, on the first run
+        // too, when the window is not open yet.
         FillGrids();
+        showOrFocusForm(this);
+        activateWindow();
         selCon().Alert("Test summary: FAILED");
     }
 }

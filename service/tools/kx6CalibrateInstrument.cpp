@@ -20,6 +20,7 @@
 
 #include "data/enums.h"
 #include "data/messages.h"
+#include "kit/form_keys.h"
 #include "kit/form_layout.h"
 #include "kit/forms.h"
 #include "link/protocol.h"
@@ -106,7 +107,9 @@ TfrmCalibrateInstrument::TfrmCalibrateInstrument(QWidget* parent) : TForm(parent
 
     SG1 = newGrid(this, {QStringLiteral("Pressure, bar"), QStringLiteral("Temperature, C"), QStringLiteral("OPL, m")},
                   {90, 101, 64});
-    SG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The pickers and the conditions grid show the analyser's values; nothing reads them back.
+    for (QWidget* shown : std::initializer_list<QWidget*>{DateTimePicker1, DateTimePicker2, SG1})
+        displayOnly(shown);
     SG1->setRowCount(1);
     Button3 = new QPushButton(QStringLiteral("Change P,T,OPL"), this);
 

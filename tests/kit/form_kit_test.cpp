@@ -8,10 +8,13 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest/qtestspontaneevent.h>
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "kit/form_keys.h"
 #include "kit/form_kit.h"
 #include "platform/worker_thread.h"
 #include "tests/support/recording_sink.h"
@@ -209,6 +213,56 @@ TEST(FormKit, EnterOnAFocusedButtonClicksIt)
     form.button->setEnabled(false);
     QTest::keyClick(form.button, Qt::Key_Return);
     EXPECT_EQ(form.clicks, 2);
+}
+
+TEST(FormKit, TabWalksOutOfGridsAndMemosPastDisplayOnlyControlsAndCellsKeepWhatWasTyped)
+{
+    TForm form;
+    auto* name = new QLineEdit(&form);
+    auto* shown = new QLineEdit(QStringLiteral("read only"), &form);
+    displayOnly(shown);
+    auto* grid = new QTableWidget(2, 2, &form);
+    auto* memo = new QPlainTextEdit(&form);
+    auto* button = new QPushButton(QStringLiteral("&Go"), &form);
+    auto* layout = new QVBoxLayout(&form);
+    for (QWidget* w : std::initializer_list<QWidget*>{name, shown, grid, memo, button})
+        layout->addWidget(w);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QTest::qWait(20);
+    ASSERT_EQ(form.focusWidget(), name);
+    const auto press = [&form](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(form.focusWidget(), key, modifiers);
+        QCoreApplication::processEvents();
+    };
+
+    const std::vector<QWidget*> round{grid, memo, button, name};
+    for (QWidget* next : round) {
+        press(Qt::Key_Tab);
+        EXPECT_EQ(form.focusWidget(), next);
+    }
+    for (auto back = round.rbegin() + 1; back != round.rend(); ++back) {
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(form.focusWidget(), *back);
+    }
+    EXPECT_TRUE(memo->toPlainText().isEmpty());
+
+    // In the grid the arrows move; a cell being typed in is left either way.
+    ASSERT_EQ(form.focusWidget(), grid);
+    EXPECT_EQ(grid->currentRow(), 0);
+    press(Qt::Key_Down);
+    press(Qt::Key_7);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(form.focusWidget(), name);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Right);
+    press(Qt::Key_8);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(form.focusWidget(), memo);
+    ASSERT_NE(grid->item(1, 0), nullptr);
+    ASSERT_NE(grid->item(1, 1), nullptr);
+    EXPECT_EQ(grid->item(1, 0)->text(), QStringLiteral("7"));
+    EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("8"));
 }
 
 TEST(FormKit, ShowWorkRunsOnAShowFromCodeOnly)

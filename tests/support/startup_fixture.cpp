@@ -2,6 +2,7 @@
 
 #include <QSettings>
 #include <QThread>
+#include <QWidget>
 
 #include <cstring>
 
@@ -64,6 +65,27 @@ void StartupTest::pump(int ms)
 void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QTest::keyClick(widget, key, modifiers);
+}
+
+std::vector<QWidget*> tabWalk(QWidget* form, bool forward, int presses)
+{
+    std::vector<QWidget*> reached;
+    QWidget* start = form->focusWidget();
+    for (int i = 0; start && i < presses; ++i) {
+        pressKey(form->focusWidget(), Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+        reached.push_back(form->focusWidget());
+        if (reached.back() == start)
+            break;
+    }
+    return reached;
+}
+
+bool tabTo(QWidget* control, int presses)
+{
+    QWidget* form = control->window();
+    for (int i = 0; i < presses && form->focusWidget() != control; ++i)
+        pressKey(form->focusWidget(), Qt::Key_Tab);
+    return form->focusWidget() == control;
 }
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs)

@@ -94,3 +94,10 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs);
 
 // Sends one key press and release to a widget as the window system would.
 void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// The controls Tab reaches from the window's focused control, one press at a
+// time, until the focus comes back to where it began (which ends the list) or
+// after `presses` presses; Shift+Tab when not `forward`.
+std::vector<QWidget*> tabWalk(QWidget* form, bool forward = true, int presses = 60);
+// Presses Tab until `control` has the focus of its window; false when it never comes.
+bool tabTo(QWidget* control, int presses = 60);

@@ -3,6 +3,7 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -230,6 +231,32 @@ TEST_F(TrendWindow, TogglesSwitchPlotsLayoutsAndTheInstantSwitch)
     EXPECT_EQ(plotSettings.showInst[0], 1);
     clickToggle(w.plotToggle[3]);
     EXPECT_EQ(plotSettings.showAvg[3], 1);  // the transmission's average follows its plot
+}
+
+TEST_F(TrendWindow, TabWalksTheVisibleSwitchesAndSpaceTogglesTheFocusedOne)
+{
+    instrumentVars.settings.mainMode = 3;
+    showGraph();
+    TfrmInstReadGraph& w = *frmInstReadGraph;
+    clickToggle(w.plotToggle[1]);  // the instant switches of plots 0 and 1 come in
+    const std::vector<QWidget*> walk = tabWalk(&w);
+    ASSERT_FALSE(walk.empty());
+    EXPECT_EQ(walk.back(), w.focusWidget());
+    for (QWidget* reached : walk)
+        EXPECT_FALSE(reached->size().isEmpty()) << reached->metaObject()->className();
+    const std::vector<QWidget*> switches{w.plotToggle[0], w.plotToggle[1], w.plotToggle[2], w.plotToggle[3],
+                                         w.instantToggle[0], w.instantToggle[1]};
+    for (QWidget* toggle : switches)
+        EXPECT_NE(std::find(walk.begin(), walk.end(), toggle), walk.end());
+    // Instant switches of plots that are off are passed by.
+    EXPECT_EQ(std::find(walk.begin(), walk.end(), w.instantToggle[2]), walk.end());
+
+    ASSERT_TRUE(tabTo(w.instantToggle[1]));
+    pressKey(w.instantToggle[1], Qt::Key_Space);
+    EXPECT_EQ(plotSettings.showInst[1], 1);
+    ASSERT_TRUE(tabTo(w.plotToggle[0]));
+    pressKey(w.plotToggle[0], Qt::Key_Return);
+    EXPECT_EQ(plotsOn(), std::vector<int>{1});
 }
 
 TEST_F(TrendWindow, TheAxisDialogEditsTheRangeOfTheHalfClicked)

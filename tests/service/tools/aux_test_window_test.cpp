@@ -379,31 +379,36 @@ TEST_F(AuxTestWindow, AReportTheDiskTakesOnlyInPartLeavesTheFileAsItWas)
 
 TEST_F(AuxTestWindow, TheFailedVerdictOpensBesideTheGridsOfTheRunItJudges)
 {
-    scriptLog(passingAuxLog);
-    frmAuxTest->RunTest();
-    showOrFocusForm(frmAuxTest);
-    ASSERT_EQ(resultColumn(frmAuxTest->StringGridPLS), (std::vector<std::string>{"OK", "OK", "OK"}));
-
     std::vector<std::string> loops, relays;
+    bool shown = false;
     sink.whileOpen([&](const platform::MessageBoxRequest& box) {
         if (box.text == "Test summary: FAILED") {
+            shown = frmAuxTest->isVisible();
             loops = resultColumn(frmAuxTest->StringGridPLS);
             relays = resultColumn(frmAuxTest->StringGridRelays);
         }
     });
-    for (const bool repeat : {false, true}) {
-        SCOPED_TRACE(repeat ? "repeat" : "from the outputs window");
+    enum class Run { First, FromTheOutputsWindow, Repeat };
+    for (const Run run : {Run::First, Run::FromTheOutputsWindow, Run::Repeat}) {
+        SCOPED_TRACE(run == Run::First ? "first run" : run == Run::Repeat ? "repeat" : "from the outputs window");
+        // The window as a passing run before left it, or not yet open.
         scriptLog(passingAuxLog);
         frmAuxTest->RunTest();
+        if (run == Run::First)
+            frmAuxTest->hide();
+        else
+            showOrFocusForm(frmAuxTest);
         loops.clear();
         relays.clear();
+        shown = false;
         scriptLog(failingAuxLog);
-        if (repeat) {
+        if (run == Run::Repeat) {
             frmAuxTest->ButtonRepeat->click();
         } else {
             sink.answer(platform::BOX_YES);
             open().ButtonAuxLoopBack->click();
         }
+        EXPECT_TRUE(shown);
         EXPECT_EQ(loops, (std::vector<std::string>{"OK", "FAIL", "OK"}));
         EXPECT_EQ(relays, (std::vector<std::string>{"OK", "OK", "FAIL"}));
     }

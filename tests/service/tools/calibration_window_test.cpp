@@ -6,6 +6,7 @@
 #include "calibration_sample.h"
 #include "tests/support/editor_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -391,6 +392,40 @@ TEST_F(CalibrationWindow, AdjustWithoutAYesIsRefusedAndTheListReturnsToNo)
         EXPECT_EQ(texts(), c.allowed ? std::vector<std::string>{}
                                      : std::vector<std::string>{"This combination can not be selected"});
     }
+}
+
+TEST_F(CalibrationWindow, AWholeCalibrationIsMadeByKeyboardAlone)
+{
+    setImage(3);
+    TfrmCalibrateInstrument& w = open();
+    // The user types into the active window, once its activation has settled.
+    QApplication::setActiveWindow(&w);
+    pump(50);
+    // Each key as the user presses it, and what it sets going.
+    const auto type = [&w](Qt::Key key) {
+        pressKey(w.focusWidget(), key);
+        pump();
+    };
+    // Into the grid, along row 1 to its true value, typed over and entered.
+    ASSERT_TRUE(tabTo(w.SG));
+    while (w.SG->currentColumn() < 3 && w.SG->currentColumn() >= 0)
+        type(Qt::Key_Right);
+    ASSERT_EQ(w.SG->currentRow(), 0);
+    ASSERT_EQ(w.SG->currentColumn(), 3);
+    for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_Comma, Qt::Key_5})
+        type(key);
+    type(Qt::Key_Return);
+    EXPECT_EQ(cell(w.SG, 1, 3), "12,5");
+    // Row 2 typed and left with Tab, which takes the first list next.
+    type(Qt::Key_Down);
+    type(Qt::Key_3);
+    type(Qt::Key_Tab);
+    EXPECT_EQ(cell(w.SG, 2, 3), "3");
+    EXPECT_EQ(w.focusWidget(), w.ComboBox1);
+    type(Qt::Key_Down);  // Yes
+    ASSERT_TRUE(tabTo(w.ButtonCalibrate));
+    type(Qt::Key_Return);
+    expectRequest(sentCalibration(), 0, {YES, NO, NO}, {12.5f, 3, 0});
 }
 
 TEST_F(CalibrationWindow, TableFollowsTheLiveReadings)
