@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "data/checked_file.h"
 #include "data/enums.h"
 #include "data/instrument_vars.h"
 #include "data/messages.h"
@@ -427,16 +428,19 @@ bool TfrmLogReadings::writeEventEntry()
     ::close(lock);
     (void)stamped;  // the lock holds by its existence; its text is for people
 
-    if (std::FILE* events = std::fopen(eventFile.c_str(), "a")) {
+    // A shared file of every station: an entry goes whole or not at all.
+    filetext::AppendFile events(eventFile);
+    if (std::FILE* file = events.get()) {
         std::tm local{};
         localtime_r(&now, &local);
-        std::fprintf(events, "BEGIN\nevent_type: Tilknyttet-Fil\nFileDescription: Automatisk logging fra %s\n",
+        std::fprintf(file, "BEGIN\nevent_type: Tilknyttet-Fil\nFileDescription: Automatisk logging fra %s\n",
                      AppCaption.c_str());
-        std::fprintf(events, "OriginalFileName: <a href=\"%s\">", eventLink(eventReportRoot(), logPath).c_str());
-        std::fprintf(events, "%s</a>\n", htmlEscaped(logPath).c_str());
-        std::fprintf(events, "Date: %04i-%02i-%02i\nEND\n", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-        std::fclose(events);
+        std::fprintf(file, "OriginalFileName: <a href=\"%s\">", eventLink(eventReportRoot(), logPath).c_str());
+        std::fprintf(file, "%s</a>\n", htmlEscaped(logPath).c_str());
+        std::fprintf(file, "Date: %04i-%02i-%02i\nEND\n", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     }
+    if (!events.close())
+        selCon().Alert("Could not write to file %s", eventFile.c_str());
     std::remove(lockFile.c_str());
     return true;
 }

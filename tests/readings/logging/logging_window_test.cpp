@@ -25,6 +25,7 @@
 #include "readings/kx6ReadThread.h"
 #include "readings/kx6SelLogVar.h"
 #include "readings/log_writers.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/log_clock.h"
 #include "tests/support/startup_fixture.h"
 
@@ -272,6 +273,27 @@ TEST_F(LoggingWindow, EventReportStartWritesOneEntryAndLeavesNoLock)
     EXPECT_TRUE(frmLogReadings->Edit2->isEnabled());
     frmLogReadings->Button4->click();
     EXPECT_EQ(readText(folder + "event.txt").find("BEGIN", 1), std::string::npos);
+}
+
+TEST_F(LoggingWindow, AnEventEntryTheDiskTakesOnlyInPartLeavesTheSharedFileAsItWas)
+{
+    show();
+    armEventReport("1234");
+    const std::string folder = events + "01234/00567/";
+    fs::create_directories(folder);
+    const std::string eventFile = folder + "event.txt";
+    const std::string before = "BEGIN\nevent_type: another station\nEND\n";
+    std::ofstream(eventFile) << before;
+    // 0: as on a full disk, the entry is said not to be written; 1: silent; 2: the log did not start.
+    const int result = withRoomFor(eventFile, 40, [&] {
+        frmLogReadings->Button4->click();
+        if (logSettings.textLog.on != 1)
+            return 2;
+        return texts() == std::vector<std::string>{"Could not write to file " + eventFile} ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(readText(eventFile), before);
+    EXPECT_FALSE(fs::exists(eventFile + ".lock"));
 }
 
 TEST_F(LoggingWindow, ASerialNumberBeyondInt32NamesCaptionFolderAndEventPathUnsigned)
