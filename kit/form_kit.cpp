@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "data/messages.h"
+#include "kit/form_layout.h"
 
 QString toQ(const std::string& text)
 {
@@ -242,6 +243,16 @@ bool TForm::runKeyDown(QWidget* control, int key, Qt::KeyboardModifiers modifier
         if (widget == control)
             return handler(key, modifiers);
     return false;
+}
+
+void TForm::setVisible(bool visible)
+{
+    // Before the first layout of the window, so that it is sized for them.
+    if (visible && !fittedToTexts_) {
+        fittedToTexts_ = true;
+        fitControlsToTexts(this);
+    }
+    QWidget::setVisible(visible);
 }
 
 void TForm::showEvent(QShowEvent* event)
