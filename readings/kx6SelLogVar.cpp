@@ -65,8 +65,7 @@ std::string selectionValueText(const char* concFmt, double value, const char* un
     std::snprintf(format, sizeof format, "%s", isConcFormat(concFmt) ? concFmt : DEFAULT_CONC_FORMAT);
     if (std::strlen(format) > 2 && format[2] == '.')
         format[1] = '0';
-    const std::string text = readingText(format, value);  // checked above: "%X.Yf" only
-    return text.empty() ? text : text + " " + unit;
+    return readingText(format, value) + " " + unit;  // checked above: "%X.Yf" only
 }
 
 TfrmSelLogVar::TfrmSelLogVar(QWidget* parent) : TForm(parent)

@@ -217,7 +217,7 @@ TEST_F(SelectionWindow, RowCaptionsStandOnTheLineOfTheirBoxes)
     recreateForms();
 }
 
-TEST(SelectionValueText, DropsAOneDigitWidthAndKeepsUnfitValuesOut)
+TEST(SelectionValueText, DropsAOneDigitWidthAndShowsUnfitValuesAsWhatTheyAre)
 {
     struct Case {
         const char* format;
@@ -230,8 +230,9 @@ TEST(SelectionValueText, DropsAOneDigitWidthAndKeepsUnfitValuesOut)
         {"%10.3f", 1.25, "     1.250 ppm"},
         {"%.1f", 1.25, "1.2 ppm"},
         {"%s", 1.25, "1.250 ppm"},  // not a concentration format: the default's shape
-        {"%7.3f", NAN, ""},         // not a number: the caption keeps what it showed
-        {"%7.3f", -INFINITY, ""},
+        {"%7.3f", NAN, "nan ppm"},  // not a number: shown as such, never the reading before
+        {"%7.3f", -NAN, "nan ppm"},
+        {"%7.3f", -INFINITY, "-inf ppm"},
         {"%7.3f", 3.4e38, "3e+38 ppm"},  // no wider than a reading
     };
     for (const Case& c : cases)
