@@ -44,6 +44,9 @@ QLayout* frame(QWidget* form, QLayout* content, QSize design, QLayout::SizeConst
     return outer;
 }
 
+// Marks a list whose rows were chosen: the rest take the toolkit's default.
+const char* const VISIBLE_ROWS = "visibleRows";
+
 // The application's style, except that a list opens below its box.
 class ListBelowStyle : public QProxyStyle {
 public:
@@ -105,6 +108,8 @@ void fitControlsToTexts(QWidget* form)
     for (QDateTimeEdit* picker : form->findChildren<QDateTimeEdit*>())
         fitPicker(picker);
     for (QComboBox* list : form->findChildren<QComboBox*>()) {
+        if (!list->property(VISIBLE_ROWS).isValid())
+            setVisibleRows(list, DEFAULT_VISIBLE_ROWS);
         list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         // Never narrower than the longest entry, which a layout short of room
         // would otherwise cut.
@@ -168,6 +173,7 @@ void setVisibleRows(QComboBox* list, int rows)
     }
     list->setStyle(style);
     list->setMaxVisibleItems(rows);
+    list->setProperty(VISIBLE_ROWS, rows);
 }
 
 void setDesignSize(QWidget* form, QSize design)

@@ -38,12 +38,15 @@ void relayout(QWidget* changed);
 
 // A drop-down list that shows at most `rows` rows and scrolls the rest. Some
 // styles (Fusion among them) open a list over its box as tall as all its
-// items; this one opens below its box, as a drop-down list does.
+// items; this one opens below its box, as a drop-down list does. A list not
+// given its rows drops DEFAULT_VISIBLE_ROWS (see fitControlsToTexts).
+constexpr int DEFAULT_VISIBLE_ROWS = 8;
 void setVisibleRows(QComboBox* list, int rows);
 
 // Makes every control of `form` hold the widest text it can be given: a date
 // or time picker is at least as wide as the widest date of its range, a list
-// follows its longest entry whenever its entries change, and an edit shows a
+// follows its longest entry whenever its entries change (and drops below its
+// box, DEFAULT_VISIBLE_ROWS rows unless given its own), and an edit shows a
 // text the program sets from its start, as a field's name reads, unless the
 // user is typing in it. The kit's form base runs it before a window's first
 // show.

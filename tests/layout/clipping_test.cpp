@@ -2,6 +2,7 @@
 // in both access modes and every main mode (which change the rows of some
 // windows), on each page of its page controls.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -310,6 +311,47 @@ TEST_P(FormTexts, NoTextIsCutAtALargeFont)
     const ScaledFont large(1.75);
     recreateForms();
     expectNoTextCut("large-font");
+}
+
+// Every list of every window drops below its box, at most its rows tall, and
+// scrolls the rest, as the toolkit's lists do; none opens as tall as all its
+// entries.
+TEST_P(FormTexts, ListsDropTheirRowsBelowTheirBoxAndScroll)
+{
+    fillServiceTexts(instrumentVars.info);
+    instrumentVars.settings.mainMode = 2;
+    frmSelCon->AccessMode = 0;
+    QWidget* form = formNamed(GetParam());
+    ASSERT_NE(form, nullptr);
+    form->show();
+    pump();
+    frmSelCon->Timer1->stop();
+    QStringList tooTall;
+    onEveryPage(form, [&](QWidget* shown) {
+        for (QComboBox* list : shown->findChildren<QComboBox*>()) {
+            if (!list->isVisible() || list->count() == 0)
+                continue;
+            list->showPopup();
+            QAbstractItemView* view = list->view();
+            int rows = 0;
+            for (int r = 0; r < list->count(); ++r)
+                rows += view->visualRect(view->model()->index(r, 0)).intersects(view->viewport()->rect()) ? 1 : 0;
+            const int popupTop = view->window()->geometry().top();
+            const int boxBottom = list->mapToGlobal(QPoint(0, list->height())).y();
+            if (rows > list->maxVisibleItems() || list->maxVisibleItems() > 13 || popupTop < boxBottom - 1)
+                tooTall << QStringLiteral("%1: %2 rows of %3, top %4 under a box ending at %5")
+                               .arg(list->itemText(0))
+                               .arg(rows)
+                               .arg(list->count())
+                               .arg(popupTop)
+                               .arg(boxBottom);
+            list->hidePopup();
+        }
+        return QStringList{};
+    });
+    form->hide();
+    tooTall.removeDuplicates();
+    EXPECT_TRUE(tooTall.isEmpty()) << tooTall.join(QStringLiteral(" | ")).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryForm, FormTexts, testing::ValuesIn(formNames()),
