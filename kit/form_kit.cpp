@@ -26,6 +26,7 @@
 
 #include "data/messages.h"
 #include "kit/form_keys.h"
+#include "kit/form_layout.h"
 #include "platform/paths.h"
 
 QString toQ(const std::string& text)
@@ -266,6 +267,16 @@ bool TForm::runKeyDown(QWidget* control, int key, Qt::KeyboardModifiers modifier
         if (widget == control)
             return handler(key, modifiers);
     return false;
+}
+
+void TForm::setVisible(bool visible)
+{
+    // Before the first layout of the window, so that it is sized for them.
+    if (visible && !fittedToTexts_) {
+        fittedToTexts_ = true;
+        fitControlsToTexts(this);
+    }
+    QWidget::setVisible(visible);
 }
 
 void TForm::showEvent(QShowEvent* event)

@@ -112,6 +112,7 @@ protected:
     // The close was allowed; the window is hidden after this.
     virtual void FormClose() {}
 
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
@@ -119,6 +120,7 @@ protected:
 private:
     std::vector<std::pair<QWidget*, KeyDownHandler>> keyDownHandlers_;
     bool closingFromCode_ = false;
+    bool fittedToTexts_ = false;
 };
 
 // Connects a button's click to a handler that runs inside the guard.

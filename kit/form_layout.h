@@ -8,6 +8,7 @@
 #include <QSize>
 
 class QComboBox;
+class QDateTimeEdit;
 class QLayout;
 class QWidget;
 
@@ -37,8 +38,23 @@ void relayout(QWidget* changed);
 
 // A drop-down list that shows at most `rows` rows and scrolls the rest. Some
 // styles (Fusion among them) open a list over its box as tall as all its
-// items; this one opens below its box, as a drop-down list does.
+// items; this one opens below its box, as a drop-down list does. A list not
+// given its rows drops DEFAULT_VISIBLE_ROWS (see fitControlsToTexts).
+constexpr int DEFAULT_VISIBLE_ROWS = 8;
 void setVisibleRows(QComboBox* list, int rows);
+
+// Makes every control of `form` hold the widest text it can be given: a date
+// or time picker is at least as wide as the widest date of its range, a list
+// follows its longest entry whenever its entries change (and drops below its
+// box, DEFAULT_VISIBLE_ROWS rows unless given its own), and an edit shows a
+// text the program sets from its start, as a field's name reads, unless the
+// user is typing in it. The kit's form base runs it before a window's first
+// show.
+void fitControlsToTexts(QWidget* form);
+
+// The widest text a picker shows in its range: each month with a two-digit
+// day, in the first and the last year.
+QString widestDateText(const QDateTimeEdit* picker);
 
 // A label of at least its design size that grows with its text (an explicit
 // minimum size would hold it at the design size and cut a longer text), and

@@ -349,9 +349,11 @@ void TfrmInstReadGraph::SBToggle(QObject* sender)
         showState(instantToggle[i]);
         const bool enabled = tag(plotToggle[i]) == 1;
         instantToggle[i]->setEnabled(enabled);
+        // The colours come from the window: the caption's own palette holds
+        // the one it was given last, for every state.
         QPalette palette = instantToggle[i]->caption->palette();
-        palette.setColor(QPalette::WindowText, enabled ? palette.color(QPalette::Active, QPalette::WindowText)
-                                                       : palette.color(QPalette::Disabled, QPalette::WindowText));
+        palette.setColor(QPalette::WindowText, this->palette().color(enabled ? QPalette::Active : QPalette::Disabled,
+                                                                     QPalette::WindowText));
         instantToggle[i]->caption->setPalette(palette);
     }
     const int shown = shownPlots();

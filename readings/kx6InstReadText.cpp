@@ -339,7 +339,8 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
     auto* buttonColumn = new QVBoxLayout;
     buttonColumn->setSpacing(2);
     // The column's design width; the buttons grow with their captions.
-    buttonColumn->addSpacerItem(new QSpacerItem(183, 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    auto* columnWidth = new QSpacerItem(183, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    buttonColumn->addSpacerItem(columnWidth);
     for (const ButtonRow& b : buttons) {
         *b.button = new QPushButton(toQ(b.caption), client);
         onClick(*b.button, [this, handler = b.handler] { (this->*handler)(); });
@@ -352,6 +353,10 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
     EditUpdatePeriod->setFixedWidth(std::max(40, EditUpdatePeriod->fontMetrics().horizontalAdvance("0000") + 12));
     EditUpdatePeriod->hide();
     EditUpdatePeriod->installEventFilter(this);
+    // The column holds the period's button beside its edit from the start, so
+    // that the window keeps its width while the period is edited.
+    columnWidth->changeSize(std::max(183, ButtonUpdatePeriod->sizeHint().width() + EditUpdatePeriod->width()), 0,
+                            QSizePolicy::Minimum, QSizePolicy::Fixed);
     onEnter(EditUpdatePeriod, [this] { EditUpdatePeriodExit(); });
     // The edit, while shown, takes its width from the button.
     auto* periodRow = new QHBoxLayout;
@@ -396,7 +401,8 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
     clientLayout->setSpacing(windowSpacing());
     clientLayout->addLayout(statusRow);
     clientLayout->addLayout(body);
-    layOutAtLeast(client, clientLayout, QSize(631, 418));
+    // The design's width; the height is what the rows take, with no band below them.
+    layOutAtLeast(client, clientLayout, QSize(631, 0));
 
     PopupMenuGasParam = new QMenu(this);
     N11 = PopupMenuGasParam->addAction(QStringLiteral("1"));

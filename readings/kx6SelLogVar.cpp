@@ -38,6 +38,9 @@ constexpr int ROW = 21;
 const char* const lineRowCaptions[6] = {"Concentration Inst.", "Concentration Avg.", "Concentration Std.",
                                         "Line width",          "Line position",      "Line amplitude"};
 
+// The room inside a line's frame around its header and boxes.
+constexpr int LINE_PANEL_MARGIN = 4;
+
 QLabel* rowLabel(const char* text, QWidget* parent)
 {
     return new RowLabel(toQ(text), QSize(0, ROW), parent);
@@ -65,8 +68,7 @@ std::string selectionValueText(const char* concFmt, double value, const char* un
     std::snprintf(format, sizeof format, "%s", isConcFormat(concFmt) ? concFmt : DEFAULT_CONC_FORMAT);
     if (std::strlen(format) > 2 && format[2] == '.')
         format[1] = '0';
-    const std::string text = readingText(format, value);  // checked above: "%X.Yf" only
-    return text.empty() ? text : text + " " + unit;
+    return readingText(format, value) + " " + unit;  // checked above: "%X.Yf" only
 }
 
 TfrmSelLogVar::TfrmSelLogVar(QWidget* parent) : TForm(parent)
@@ -94,6 +96,8 @@ TfrmSelLogVar::TfrmSelLogVar(QWidget* parent) : TForm(parent)
         QFont bold = header->font();
         bold.setBold(true);
         header->setFont(bold);
+        // The frame's top edge keeps the room its sides keep from the boxes.
+        header->setContentsMargins(0, LINE_PANEL_MARGIN, 0, 0);
         lines->addWidget(header, 0, linePanelColumn(p));
         for (int r = 0; r < 6; ++r)
             lines->addWidget(CheckBox[p * 6 + r + 1] = valueBox(this), r + 1, linePanelColumn(p));
@@ -255,7 +259,7 @@ void TfrmSelLogVar::showLinePanel(int panel, bool shown, const std::array<bool, 
     for (int k = 0; k < 6; ++k)
         CheckBox[panel * 6 + k + 1]->setVisible(shown && boxes[k]);
     // A hidden line takes no room, its margins included.
-    const int margin = shown ? 4 : 0;
+    const int margin = shown ? LINE_PANEL_MARGIN : 0;
     lineGrid_->setColumnMinimumWidth(linePanelColumn(panel) - 1, margin);
     lineGrid_->setColumnMinimumWidth(linePanelColumn(panel) + 1, margin);
 }

@@ -6,11 +6,10 @@
 
 #include "kit/form_kit.h"
 
-// An empty text is a value left out (see readingText): the caption keeps the
-// number it had.
+// Every reading replaces the one before, a value that is not a number too
+// (see readingText): nothing older stays up as current.
 template <class Caption>
 void showReading(Caption* caption, const std::string& text)
 {
-    if (!text.empty())
-        caption->setText(toQ(text));
+    caption->setText(toQ(text));
 }

@@ -64,12 +64,20 @@ std::string exponentText(double value)
     return text;
 }
 
+// What a value that is not a number is, whatever sign a NaN carries.
+std::string notANumberText(double value)
+{
+    if (std::isnan(value))
+        return "nan";
+    return value < 0 ? "-inf" : "inf";
+}
+
 }  // namespace
 
 std::string readingText(const char* format, double value)
 {
     if (!std::isfinite(value))
-        return std::string();
+        return notANumberText(value);
     char text[400];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
@@ -80,8 +88,10 @@ std::string readingText(const char* format, double value)
 
 std::string formatConcentration(const char* concFmt, double value, const char* unit)
 {
+    if (!unit)
+        unit = "";
     if (!std::isfinite(value))
-        return std::string();
+        return notANumberText(value) + " " + unit;
     // The format is never handed to printf: only its two numbers are.
     int width = 7;
     int precision = 3;
@@ -91,8 +101,6 @@ std::string formatConcentration(const char* concFmt, double value, const char* u
         precision = 3;
         zeroPad = false;
     }
-    if (!unit)
-        unit = "";
     char number[400];
     if (zeroPad)
         std::snprintf(number, sizeof number, "%0*.*f", width, precision, value);

@@ -12,12 +12,12 @@
 constexpr const char* DEFAULT_CONC_FORMAT = "%7.3f";
 bool isConcFormat(const char* format);
 // The value printed with the line's format (or the default), a blank, the unit.
-// A reading that is not finite gives an empty text: the window leaves it out.
+// A reading that is not a number shows as what it is: "inf", "-inf" or "nan".
 std::string formatConcentration(const char* concFmt, double value, const char* unit);
 
 // A reading printed with a literal format of one double conversion. A value
-// that is not finite gives an empty text (the label keeps what it showed); one
-// whose text would be wider than READING_TEXT_MAX characters is printed as its
+// that is not a number gives "inf", "-inf" or "nan", never the reading before
+// it; one whose text would be wider than READING_TEXT_MAX characters is printed as its
 // power of ten ("-3e+38"), so that no such value can widen a window.
 constexpr std::size_t READING_TEXT_MAX = 10;
 std::string readingText(const char* format, double value);

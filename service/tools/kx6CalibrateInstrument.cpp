@@ -48,11 +48,10 @@ QTableWidget* newGrid(QWidget* parent, const QStringList& header, const std::vec
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     int width = 2 * grid->frameWidth();
     const QHeaderView* top = grid->horizontalHeader();
-    const int padding = 2 * top->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, top) + 4;
     for (std::size_t column = 0; column < widths.size(); ++column) {
-        // The design width, or what the caption needs at a larger font.
-        const int needed = top->fontMetrics().horizontalAdvance(header.value(static_cast<int>(column))) + padding;
-        const int columnWidth = std::max(widths[column], needed);
+        // The design width, or what the caption needs in bold, as the
+        // current column shows it.
+        const int columnWidth = std::max(widths[column], top->sectionSizeHint(static_cast<int>(column)));
         grid->setColumnWidth(static_cast<int>(column), columnWidth);
         width += columnWidth;
     }
@@ -101,9 +100,6 @@ TfrmCalibrateInstrument::TfrmCalibrateInstrument(QWidget* parent) : TForm(parent
 
     Label4 = new QLabel(QStringLiteral("Last calibration time:"), this);
     Panel1 = newInstrumentTimePickers(this, DateTimePicker1, DateTimePicker2);
-    // The date's own size hint leaves no room for the drop-down button beside a four-digit year.
-    DateTimePicker1->setMinimumWidth(DateTimePicker1->sizeHint().width() +
-                                     DateTimePicker1->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
 
     SG1 = newGrid(this, {QStringLiteral("Pressure, bar"), QStringLiteral("Temperature, C"), QStringLiteral("OPL, m")},
                   {90, 101, 64});

@@ -2,11 +2,19 @@
 // in both access modes and every main mode (which change the rows of some
 // windows), on each page of its page controls.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTimeEdit>
 #include <QTimer>
 
 #include <cstdio>
@@ -177,6 +185,65 @@ TEST_F(WindowTexts, ClippedTextsFindsWhatIsCutAndPassesWhatFits)
                                                   QStringLiteral("Show extra readings")}));
 }
 
+// A window that shows what it was last given refreshes once after its show,
+// so that its picture is of the mode it is in.
+void refreshShown(QWidget* form)
+{
+    if (form == frmInstReadText) {
+        frmInstReadText->nextShowTime = 0;
+        frmInstReadText->ShowReadings();
+    }
+}
+
+// Texts as long as an analyser in service holds them.
+void fillServiceTexts(InfoVars& info)
+{
+    std::snprintf(info.progVer, sizeof info.progVer, "%s", "6.1f1-6");
+    std::snprintf(info.verName, sizeof info.verName, "%s", "Main board 4.2 / AUX board 2.1");
+    std::snprintf(info.laserID, sizeof info.laserID, "%s", "LD-1578-0342-B / 2021-07");
+    info.instSerNo = 4000000001u;
+    info.calTime = 1385389800u;  // 2023-11-25 14:30
+}
+
+TEST_F(WindowTexts, ClippedTextsLooksAtPickersListsGridHeadersAndEdits)
+{
+    QWidget window;
+    window.resize(600, 300);
+    auto* picker = new QDateEdit(QDate(1980, 1, 1), &window);
+    picker->setDisplayFormat(QStringLiteral("d MMM yyyy"));
+    // Wide enough for the date it shows, not for the widest of its range.
+    picker->setDateRange(QDate(1980, 1, 1), QDate(1980, 1, 1));
+    picker->setGeometry(10, 10, picker->sizeHint().width(), picker->sizeHint().height());
+    picker->setDateRange(QDate(1980, 1, 1), QDate(2100, 12, 31));
+    auto* roomyPicker = new QTimeEdit(QTime(12, 0), &window);
+    roomyPicker->setGeometry(300, 10, roomyPicker->sizeHint().width() + 40, roomyPicker->sizeHint().height());
+    auto* list = new QComboBox(&window);
+    list->addItems({QStringLiteral("0: NO_ACTION"), QStringLiteral("1: OFFLINE_CLOSEDCELL")});
+    list->setGeometry(10, 50, list->fontMetrics().horizontalAdvance(QStringLiteral("0: NO_ACTION")) + 40, 26);
+    auto* roomyList = new QComboBox(&window);
+    roomyList->addItems({QStringLiteral("No"), QStringLiteral("Adjust")});
+    roomyList->setGeometry(300, 50, roomyList->sizeHint().width(), roomyList->sizeHint().height());
+    // Each caption fits in plain text; in bold, as the current column's is, one does not.
+    auto* grid = new QTableWidget(1, 2, &window);
+    grid->setHorizontalHeaderLabels({QStringLiteral("Temperature, C"), QStringLiteral("OPL")});
+    QHeaderView* header = grid->horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    grid->setColumnWidth(0, header->fontMetrics().horizontalAdvance(QStringLiteral("Temperature, C")) + 2 * margin);
+    grid->setColumnWidth(1, 80);
+    grid->setGeometry(10, 90, 400, 80);
+    auto* scrolled = new QLineEdit(QStringLiteral("Main board 4.2 / AUX board 2.1"), &window);
+    scrolled->setGeometry(10, 180, 80, 24);
+    auto* fromStart = new QLineEdit(scrolled->text(), &window);
+    fromStart->setGeometry(10, 210, 80, 24);
+    fromStart->setCursorPosition(0);
+    auto* whole = new QLineEdit(QStringLiteral("5001"), &window);
+    whole->setGeometry(10, 240, 80, 24);
+    window.show();
+
+    EXPECT_EQ(clippedTexts(&window), (QStringList{widestDateText(picker), QStringLiteral("1: OFFLINE_CLOSEDCELL"),
+                                                  QStringLiteral("Temperature, C"), scrolled->text()}));
+}
+
 // Each form opened in every access and main mode, and in the states it enters
 // later, fails on each text it cuts and each control in its margin; the
 // advanced mode with two gas lines is kept in pictures. Short timings keep
@@ -191,8 +258,7 @@ protected:
 
 void FormTexts::expectNoTextCut(const std::string& pictures)
 {
-    std::snprintf(instrumentVars.info.progVer, sizeof instrumentVars.info.progVer, "%s", "6.1f1-6");
-    instrumentVars.info.instSerNo = 4000000001u;
+    fillServiceTexts(instrumentVars.info);
     QWidget* form = formNamed(GetParam());
     ASSERT_NE(form, nullptr) << GetParam();
     for (int accessMode : {0, 1}) {
@@ -203,6 +269,8 @@ void FormTexts::expectNoTextCut(const std::string& pictures)
             form->show();
             pump();
             frmSelCon->Timer1->stop();
+            refreshShown(form);
+            pump();
             const std::string name = form->metaObject()->className();
             const bool picture = accessMode == 0 && mainMode == 2;
             if (picture)
@@ -243,6 +311,47 @@ TEST_P(FormTexts, NoTextIsCutAtALargeFont)
     const ScaledFont large(1.75);
     recreateForms();
     expectNoTextCut("large-font");
+}
+
+// Every list of every window drops below its box, at most its rows tall, and
+// scrolls the rest, as the toolkit's lists do; none opens as tall as all its
+// entries.
+TEST_P(FormTexts, ListsDropTheirRowsBelowTheirBoxAndScroll)
+{
+    fillServiceTexts(instrumentVars.info);
+    instrumentVars.settings.mainMode = 2;
+    frmSelCon->AccessMode = 0;
+    QWidget* form = formNamed(GetParam());
+    ASSERT_NE(form, nullptr);
+    form->show();
+    pump();
+    frmSelCon->Timer1->stop();
+    QStringList tooTall;
+    onEveryPage(form, [&](QWidget* shown) {
+        for (QComboBox* list : shown->findChildren<QComboBox*>()) {
+            if (!list->isVisible() || list->count() == 0)
+                continue;
+            list->showPopup();
+            QAbstractItemView* view = list->view();
+            int rows = 0;
+            for (int r = 0; r < list->count(); ++r)
+                rows += view->visualRect(view->model()->index(r, 0)).intersects(view->viewport()->rect()) ? 1 : 0;
+            const int popupTop = view->window()->geometry().top();
+            const int boxBottom = list->mapToGlobal(QPoint(0, list->height())).y();
+            if (rows > list->maxVisibleItems() || list->maxVisibleItems() > 13 || popupTop < boxBottom - 1)
+                tooTall << QStringLiteral("%1: %2 rows of %3, top %4 under a box ending at %5")
+                               .arg(list->itemText(0))
+                               .arg(rows)
+                               .arg(list->count())
+                               .arg(popupTop)
+                               .arg(boxBottom);
+            list->hidePopup();
+        }
+        return QStringList{};
+    });
+    form->hide();
+    tooTall.removeDuplicates();
+    EXPECT_TRUE(tooTall.isEmpty()) << tooTall.join(QStringLiteral(" | ")).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryForm, FormTexts, testing::ValuesIn(formNames()),

@@ -1,18 +1,28 @@
 #include "clipped_texts.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QWidget>
 
 #include <cmath>
+
+#include "kit/form_layout.h"
 
 namespace {
 
@@ -159,6 +169,90 @@ QString buttonText(const QAbstractButton* button, bool& whole)
     return withoutMnemonics(button->text());
 }
 
+
+// The width a line edit has for its text: inside its frame and text margins,
+// less the margin the edit keeps on each side.
+int editTextWidth(const QLineEdit* edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QMargins margins = edit->textMargins();
+    return edit->width() - 2 * frame - margins.left() - margins.right() - 4;
+}
+
+// The text fits the edit whole (an edit needs one pixel beyond it for the cursor).
+bool fitsEdit(const QLineEdit* edit, const QString& text)
+{
+    return edit->fontMetrics().horizontalAdvance(text) + 1 <= editTextWidth(edit) &&
+           fits(edit, edit->rect());
+}
+
+// An edit of its own (not the field of a picker or a list) shows its text
+// whole, or at least from its start: scrolled to its end it hides what it is.
+bool editShowsText(const QLineEdit* edit)
+{
+    return fitsEdit(edit, edit->text()) || edit->cursorPosition() == 0;
+}
+
+bool isPartOfControl(const QLineEdit* edit)
+{
+    const QWidget* parent = edit->parentWidget();
+    return qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent);
+}
+
+// The longest entry of a list and whether it shows whole in the list's box.
+QString longestEntry(const QComboBox* list, bool& whole)
+{
+    QString longest;
+    const QFontMetrics metrics(list->font());
+    for (int i = 0; i < list->count(); ++i)
+        if (metrics.horizontalAdvance(list->itemText(i)) > metrics.horizontalAdvance(longest))
+            longest = list->itemText(i);
+    if (list->isEditable()) {
+        whole = fitsEdit(list->lineEdit(), longest);
+        return longest;
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = false;
+    option.frame = list->hasFrame();
+    option.currentText = longest;
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    // The style draws the text one pixel in from each side of the field.
+    whole = metrics.horizontalAdvance(longest) + 2 <= field.width() && fits(list, field);
+    return longest;
+}
+
+// The headers a grid's header cuts, in bold as the current column's is.
+QStringList cutHeaders(const QHeaderView* header)
+{
+    QStringList cut;
+    if (header->orientation() != Qt::Horizontal || !header->model())
+        return cut;
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const auto* grid = qobject_cast<const QAbstractScrollArea*>(header->parentWidget());
+    const bool scrolls = grid && grid->horizontalScrollBar()->isVisible();
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i))
+            continue;
+        const QString text = header->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            continue;
+        const QSize needed = metrics.size(0, text) + QSize(2 * margin, 2 * margin);
+        const int start = header->sectionViewportPosition(i);
+        const int size = header->sectionSize(i);
+        const bool inView = scrolls || start + size <= header->viewport()->width();
+        if (needed.width() > size || needed.height() > header->height() || !inView ||
+            !fits(header, QRect(start, 0, size, header->height())))
+            cut << text;
+    }
+    return cut;
+}
+
 }  // namespace
 
 QStringList clippedTexts(QWidget* root)
@@ -185,6 +279,21 @@ QStringList clippedTexts(QWidget* root)
                   qobject_cast<const QRadioButton*>(button)))
                 continue;
             text = buttonText(button, whole);
+        } else if (const auto* picker = qobject_cast<const QDateTimeEdit*>(widget)) {
+            text = widestDateText(picker);
+            whole = fitsEdit(picker->findChild<QLineEdit*>(), text);
+        } else if (const auto* list = qobject_cast<const QComboBox*>(widget)) {
+            if (list->count() == 0)
+                continue;
+            text = longestEntry(list, whole);
+        } else if (const auto* header = qobject_cast<const QHeaderView*>(widget)) {
+            clipped << cutHeaders(header);
+            continue;
+        } else if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+            if (isPartOfControl(edit) || edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal)
+                continue;
+            text = edit->text();
+            whole = editShowsText(edit);
         } else {
             continue;
         }

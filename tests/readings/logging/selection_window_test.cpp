@@ -217,7 +217,35 @@ TEST_F(SelectionWindow, RowCaptionsStandOnTheLineOfTheirBoxes)
     recreateForms();
 }
 
-TEST(SelectionValueText, DropsAOneDigitWidthAndKeepsUnfitValuesOut)
+// Each line's frame stands clear of its header: room between its top edge
+// and the bold gas name, as beside its boxes, at any font.
+TEST_F(SelectionWindow, LineFramesStandClearOfTheirHeaders)
+{
+    for (double scale : {1.0, 1.75}) {
+        SCOPED_TRACE(testing::Message() << "font x " << scale);
+        const ScaledFont font(scale);
+        recreateForms();
+        for (int line = 0; line < 3; ++line)
+            std::snprintf(instrumentVars.gasline[line].concFmt, sizeof instrumentVars.gasline[line].concFmt, "%s",
+                          "%7.3f");
+        showFor(7, 0);
+        TfrmSelLogVar& w = *frmSelLogVar;
+        QFrame* panels[3] = {w.Panel1, w.Panel2, w.Panel3};
+        QLabel* headers[3] = {w.Label2, w.Label3, w.Label10};
+        for (int p = 0; p < 3; ++p) {
+            ASSERT_TRUE(panels[p]->isVisible());
+            const int edge = panels[p]->mapTo(&w, QPoint(0, 0)).y() + panels[p]->frameWidth();
+            const QRect text = headers[p]->fontMetrics().boundingRect(headers[p]->text());
+            const QRect box = headers[p]->contentsRect();
+            const int textTop = headers[p]->mapTo(&w, box.topLeft()).y() + (box.height() - text.height()) / 2;
+            EXPECT_GE(textTop - edge, panels[p]->frameWidth() + 2) << p;
+        }
+        frmSelLogVar->hide();
+    }
+    recreateForms();
+}
+
+TEST(SelectionValueText, DropsAOneDigitWidthAndShowsUnfitValuesAsWhatTheyAre)
 {
     struct Case {
         const char* format;
@@ -230,8 +258,9 @@ TEST(SelectionValueText, DropsAOneDigitWidthAndKeepsUnfitValuesOut)
         {"%10.3f", 1.25, "     1.250 ppm"},
         {"%.1f", 1.25, "1.2 ppm"},
         {"%s", 1.25, "1.250 ppm"},  // not a concentration format: the default's shape
-        {"%7.3f", NAN, ""},         // not a number: the caption keeps what it showed
-        {"%7.3f", -INFINITY, ""},
+        {"%7.3f", NAN, "nan ppm"},  // not a number: shown as such, never the reading before
+        {"%7.3f", -NAN, "nan ppm"},
+        {"%7.3f", -INFINITY, "-inf ppm"},
         {"%7.3f", 3.4e38, "3e+38 ppm"},  // no wider than a reading
     };
     for (const Case& c : cases)

@@ -1,6 +1,7 @@
 // The measurement window's texts worked out from the image without a window.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -100,4 +101,22 @@ TEST(ReadingsTextRules, StatusModeAndUnits)
     EXPECT_EQ(t.measureMode, "Maintenance");
     EXPECT_EQ(t.gasTemperatureCaption, "Gas Temperature (F)");
     EXPECT_EQ(t.gasTemperature, "  80.60");
+}
+
+TEST(ReadingsTextRules, AValueThatIsNotANumberShowsAsWhatItIs)
+{
+    const struct {
+        double value;
+        const char* reading;
+        const char* concentration;
+    } cases[] = {
+        {INFINITY, "inf", "inf ppm"},
+        {-INFINITY, "-inf", "-inf ppm"},
+        {NAN, "nan", "nan ppm"},
+        {-NAN, "nan", "nan ppm"},  // glibc would print "-nan"
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(readingText("%7.2f", c.value), c.reading);
+        EXPECT_EQ(formatConcentration("%5.1f", c.value, "ppm"), c.concentration);
+    }
 }

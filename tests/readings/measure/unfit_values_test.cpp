@@ -1,6 +1,6 @@
-// Values from the analyser that are not numbers a label can hold ("nan",
-// "inf", "1e999") or that are far too large: the windows that show readings
-// keep their labels numbers and their size.
+// Values from the analyser that are not numbers ("nan", "inf", "1e999") or
+// that are far too large: the windows that show readings show each as what it
+// is in its own label, never the reading before it, and keep their size.
 #include "measure_fixture.h"
 
 #include <QAbstractButton>
@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,13 +56,29 @@ bool holdsANumber(const std::string& text)
 struct Unfit {
     const char* name;
     float value;
-    const char* sentAs;  // the field text on the wire, when not the fake's own
+    const char* sentAs;  // the field text on the wire in place of the fake's "inf"
+    const char* shownAs;  // what a label shows; none: a number
 };
 
 const Unfit unfitValues[] = {
-    {"nan", NAN, nullptr},          {"inf", INFINITY, nullptr}, {"-inf", -INFINITY, nullptr},
-    {"1e999", INFINITY, "1e999"},   {"3.4e38", 3.4e38f, nullptr}, {"-3.4e38", -3.4e38f, nullptr},
+    // A NaN travels as "0.0" and "nan" is read as 0: the link gives 0.
+    {"nan", INFINITY, "nan", nullptr},      {"inf", INFINITY, nullptr, "inf"},
+    {"-inf", -INFINITY, nullptr, "-inf"},   {"1e999", INFINITY, "1e999", "inf"},
+    {"3.4e38", 3.4e38f, nullptr, nullptr},  {"-3.4e38", -3.4e38f, nullptr, nullptr},
 };
+
+// The label shows the value sent: the word for one that is not a number
+// (a unit may follow), else a number.
+bool shows(const std::string& text, const Unfit& u)
+{
+    if (!u.shownAs)
+        return holdsANumber(text);
+    const std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos)
+        return false;
+    const std::string word = text.substr(start, text.find(' ', start) - start);
+    return word == u.shownAs;
+}
 
 class UnfitValues : public MeasureTest {
 protected:
@@ -108,7 +125,7 @@ protected:
     std::unique_ptr<AnalyserPeer> peer;
 };
 
-TEST_F(UnfitValues, TheMeasurementWindowKeepsNumbersAndItsWidth)
+TEST_F(UnfitValues, TheMeasurementWindowShowsEachValueAndKeepsItsWidth)
 {
     showWindow(0);
     ASSERT_TRUE(getReadings(instrumentVars.readings));
@@ -123,24 +140,25 @@ TEST_F(UnfitValues, TheMeasurementWindowKeepsNumbersAndItsWidth)
         QApplication::processEvents();
         for (QLabel* label : valueLabels()) {
             if (label->isVisibleTo(frmInstReadText)) {
-                EXPECT_TRUE(holdsANumber(text(label))) << text(label);
+                EXPECT_TRUE(shows(text(label), u)) << text(label);
             }
         }
         EXPECT_EQ(frmInstReadText->width(), width);
     }
 }
 
-TEST_F(UnfitValues, TheSelectionWindowKeepsNumbersAndItsWidth)
+TEST_F(UnfitValues, TheSelectionWindowShowsEachValueAndKeepsItsWidth)
 {
     TfrmSelLogVar& w = *frmSelLogVar;
     w.show();
     ASSERT_TRUE(getReadings(instrumentVars.readings));
     w.ShowValues();
     QApplication::processEvents();
-    // The captions that show a reading: every one holds a number now.
+    // The captions that show a float reading: every one holds a number now.
+    // (Max. and Dark Direct are integers on the wire.)
     std::vector<QAbstractButton*> values;
     for (QAbstractButton* box : w.findChildren<QAbstractButton*>())
-        if (box->isVisibleTo(&w) && holdsANumber(fromQ(box->text())))
+        if (box->isVisibleTo(&w) && holdsANumber(fromQ(box->text())) && box != w.Label50 && box != w.Label51)
             values.push_back(box);
     for (QLabel* label : w.findChildren<QLabel*>())
         ASSERT_FALSE(label->isVisibleTo(&w) && holdsANumber(text(label))) << "a reading in a plain label";
@@ -153,7 +171,7 @@ TEST_F(UnfitValues, TheSelectionWindowKeepsNumbersAndItsWidth)
         w.ShowValues();
         QApplication::processEvents();
         for (QAbstractButton* box : values)
-            EXPECT_TRUE(holdsANumber(fromQ(box->text()))) << fromQ(box->text());
+            EXPECT_TRUE(shows(fromQ(box->text()), u)) << fromQ(box->text());
         EXPECT_EQ(w.width(), width);
     }
 }
@@ -181,7 +199,7 @@ TEST_F(UnfitValues, PlotsLeaveSuchPointsOutOfTheirScalesAndLabels)
         const PlotLimits l = spectrumLimits;
         for (float v : {l.xmin, l.xmax, l.ymin, l.ymax})
             EXPECT_TRUE(std::isfinite(v)) << v;
-        if (std::isinf(u.value)) {  // the ordinary half (0.32 .. 0.63) alone sets the scale
+        if (u.shownAs && std::strstr(u.shownAs, "inf")) {  // the ordinary half (0.32 .. 0.63) alone sets the scale
             EXPECT_FLOAT_EQ(l.ymin, 0.3f);
             EXPECT_FLOAT_EQ(l.ymax, 0.65f);
         }

@@ -2,6 +2,7 @@
 #include "plot_fixture.h"
 
 #include <QLineEdit>
+#include <QPalette>
 
 #include <algorithm>
 #include <cmath>
@@ -201,8 +202,15 @@ TEST_F(TrendWindow, TogglesSwitchPlotsLayoutsAndTheInstantSwitch)
     EXPECT_EQ(w.panel.layout, 1);
     EXPECT_EQ(w.plotToggle[0]->caption->text(), "On");
 
+    const auto textColour = [](const TogglePanel* toggle) {
+        return toggle->caption->palette().color(QPalette::Active, QPalette::WindowText);
+    };
+    const QColor onColour = w.palette().color(QPalette::Active, QPalette::WindowText);
+    const QColor offColour = w.palette().color(QPalette::Disabled, QPalette::WindowText);
+    EXPECT_EQ(textColour(w.instantToggle[1]), offColour);
     clickToggle(w.plotToggle[1]);
     EXPECT_EQ(plotsOn(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(textColour(w.instantToggle[1]), onColour);  // its text follows its plot
     EXPECT_EQ(w.panel.layout, 2);
     EXPECT_TRUE(w.Image2->isVisible());
     EXPECT_FALSE(w.Image4->isVisible());
@@ -215,6 +223,7 @@ TEST_F(TrendWindow, TogglesSwitchPlotsLayoutsAndTheInstantSwitch)
     EXPECT_EQ(plotsOn(), std::vector<int>{});
     EXPECT_EQ(w.panel.layout, 0);
     EXPECT_FALSE(w.instantToggle[0]->isEnabled());
+    EXPECT_EQ(textColour(w.instantToggle[0]), offColour);
     EXPECT_EQ(w.plotToggle[0]->caption->text(), "Off");
     EXPECT_EQ(w.plotToggle[0]->frameShadow(), QFrame::Raised);
 
@@ -225,6 +234,7 @@ TEST_F(TrendWindow, TogglesSwitchPlotsLayoutsAndTheInstantSwitch)
 
     clickToggle(w.plotToggle[0]);
     EXPECT_TRUE(w.instantToggle[0]->isEnabled());
+    EXPECT_EQ(textColour(w.instantToggle[0]), onColour);
     EXPECT_EQ(w.plotToggle[0]->frameShadow(), QFrame::Sunken);
     EXPECT_EQ(plotSettings.showInst[0], 0);  // the instant switches start off
     clickToggle(w.instantToggle[0]);

@@ -316,6 +316,7 @@ TEST_F(LanRoad, CancelWhileConnectingTerminatesAndAnyKeyCancels)
     ASSERT_TRUE(waitFor([] { return linkState.tcpConnecting == 1; }, 2000));
 
     frmTCPCon->Edit1->setFocus();
+    frmTCPCon->Edit1->end(false);
     const QString before = frmTCPCon->Edit1->text();
     pressKey(frmTCPCon->Edit1, Qt::Key_A);
     EXPECT_EQ(frmTCPCon->ButtonConnect->text(), "Terminating...");

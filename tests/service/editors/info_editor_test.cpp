@@ -155,6 +155,8 @@ TEST_F(InfoEditor, TheLimitsHoldBackTypingButNeverCutWhatTheAnalyserHolds)
     EXPECT_STREQ(instrumentVars.info.progVer, "KX6 firmware #6.1e4");
 
     // Typing stops at the limit; a longer text only shrinks until it fits.
+    f.Edit6->setFocus();
+    f.Edit6->end(false);
     QTest::keyClicks(f.Edit6, "ABCDEFGHIJKLMNOPQRST");
     EXPECT_EQ(f.Edit6->text(), "ABABCDEFGHIJKLMN");
     f.Edit3->setFocus();
