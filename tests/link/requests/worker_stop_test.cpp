@@ -78,13 +78,7 @@ protected:
 TEST_P(StoppedWorker, EndsItsWaitAtOnce)
 {
     // The program's own waits: far longer than the stop may take.
-    linkTimings.queueWaitMs = 10000;
-    linkTimings.frameHeadMs = 10000;
-    linkTimings.tcpCharMs = 10000;
-    linkTimings.tcpReopenMs = 30000;
-    linkTimings.tcpRetryPauseMs = 1000;
-    linkTimings.interFrameGapMs = 300;
-    linkTimings.drainMaxMs = 3000;
+    linkTimings = LinkTimings{};
     const std::shared_ptr<void> held = stopCases[GetParam()].arrange(*peer);
 
     RequestWorker worker([] {

@@ -305,13 +305,7 @@ class ExitWhileWaiting : public OutputsWindow, public testing::WithParamInterfac
 TEST_P(ExitWhileWaiting, EndsTheProgramWithinASecond)
 {
     const bool gone = GetParam();
-    linkTimings.queueWaitMs = 10000;
-    linkTimings.frameHeadMs = 10000;
-    linkTimings.tcpCharMs = 10000;
-    linkTimings.tcpReopenMs = 30000;
-    linkTimings.tcpRetryPauseMs = 1000;
-    linkTimings.interFrameGapMs = 300;
-    linkTimings.drainMaxMs = 3000;
+    linkTimings = LinkTimings{};  // the program's own time limits
     TfrmADControl& f = open();
     if (gone) {
         peer->link().vanishFor(60000);
