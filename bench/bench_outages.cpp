@@ -1,10 +1,11 @@
 // Outage and exit benchmark: the program's windows, readings thread and
-// scheduler with the measurement window open (update period 1 s) and the
-// program's own time limits, against the fake analyser:
+// scheduler with the measurement window open and the program's own time
+// limits, against the fake analyser:
 //   - ten 2 s outages in a row, over loopback TCP (the analyser stops
 //     listening) and over a serial port (the pseudo-terminal goes away and a
 //     new one comes back on the same device path): the time from the analyser
-//     being there again to the next good readings record;
+//     being there again to the next good readings record, with an update
+//     period of 1 s, and of 5 s on TCP (an outage between two reads);
 //   - the time from Exit to the end of the program with the analyser gone (TCP,
 //     in a reconnect) and silent (TCP and serial), without and with the
 //     outputs window's inputs reader running.
@@ -120,11 +121,11 @@ private:
 
 // The program as after a connection: the forms, the link, the readings loop
 // with the measurement window open.
-bool startProgram(Analyser& analyser)
+bool startProgram(Analyser& analyser, int periodSeconds = 1)
 {
     resetOptionsWithoutPorts();
     resetProgramState();
-    regWriteInt("UPDATE_TIME", 1);
+    regWriteInt("UPDATE_TIME", periodSeconds);
     createAllForms();
     if (!analyser.openLink()) {
         std::printf("the link did not open\n");
@@ -161,11 +162,11 @@ std::int64_t readingsBackAfter(std::int64_t from)
     return -1;
 }
 
-void outages(bool serial)
+void outages(bool serial, int periodSeconds)
 {
     const char* road = serial ? "serial" : "TCP";
     Analyser analyser(serial);
-    if (!startProgram(analyser))
+    if (!startProgram(analyser, periodSeconds))
         return;
     run(3000);
     std::vector<double> times;
@@ -181,7 +182,7 @@ void outages(bool serial)
         run(1500);
     }
     if (!times.empty()) {
-        std::printf("%s, ten 2 s outages, readings back after (s):", road);
+        std::printf("%s, period %d s, ten 2 s outages, readings back after (s):", road, periodSeconds);
         for (double t : times)
             std::printf(" %.2f", t);
         std::printf("  max %.2f\n", *std::max_element(times.begin(), times.end()));
@@ -229,8 +230,9 @@ int main(int argc, char** argv)
     bench::Program<QApplication> program(argc, argv);
     RecordingSink sink;  // boxes go nowhere
     setProgramFilePath("/opt/kx/winkx6");
-    outages(false);
-    outages(true);
+    outages(false, 1);
+    outages(false, 5);
+    outages(true, 1);
     for (const bool outputsWindow : {false, true}) {
         exitDuring(Away::Gone, false, outputsWindow);
         exitDuring(Away::Silent, false, outputsWindow);
