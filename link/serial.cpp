@@ -131,7 +131,7 @@ int ringRoom()
 }
 
 // A device that hung up is closed; the link stays a serial link at its rate,
-// and the next transaction opens the port again (reopenLostPort).
+// and the next transaction opens the port again (beginTransactionIo).
 void closeIfLost()
 {
     if (!comPort || !comPort->lost())
