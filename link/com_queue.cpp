@@ -9,6 +9,7 @@
 #include "link/timings.h"
 #include "platform/clock.h"
 #include "platform/tcp_socket.h"
+#include "platform/worker_thread.h"
 
 std::atomic<TcomIO*> comQueue{nullptr};
 std::recursive_mutex ComLock;
@@ -27,7 +28,7 @@ void drainInput(bool untilQuiet)
 {
     const std::int64_t start = platform::tickMs();
     std::int64_t lastBytes = start;
-    for (int pass = 0; pass < DRAIN_MAX_PASSES; ++pass) {
+    for (int pass = 0; pass < DRAIN_MAX_PASSES && !platform::stopRequested(); ++pass) {
         platform::sleepMs(1);
         initInputBuffer(linkState.com);
         // A closed socket is left closed here: reopening it would hold the link for up to 30 s.
@@ -123,7 +124,8 @@ bool TcomIO::Wait(int ms)
     auto isHead = [this] { return comQueue.load(std::memory_order_acquire) == this; };
     if (!isHead())
         traceLink("COM: Wait %d\n", id);
-    while (!isHead() && ms > 0) {
+    // A worker asked to stop gives up its place at once.
+    while (!isHead() && ms > 0 && !platform::stopRequested()) {
         // Our own bar: the head may be a worker's transaction that shows none.
         ProgressDisplay* display = progressDisplay.load();
         if (showProgress && display)
@@ -133,6 +135,8 @@ bool TcomIO::Wait(int ms)
     }
     const bool head = isHead();
     traceLink(head ? "COM: Start %d\n" : "COM: Timeout %d\n", id);
+    if (head)
+        beginTransactionIo();
     return !head;
 }
 

@@ -13,6 +13,7 @@
 #include "link/timings.h"
 #include "platform/clock.h"
 #include "platform/tcp_socket.h"
+#include "platform/worker_thread.h"
 
 const int comRates[COM_RATE_COUNT] = {9600, 57600, 19200, 38400, 28800, 48000, 115200};
 
@@ -126,7 +127,7 @@ bool waitForReplyLong(int seconds)
             if (waitForReply(static_cast<int>(left)))
                 return true;
             // Minutes of waiting for an answer that cannot come any more.
-            if (linkGone())
+            if (linkGone() || platform::stopRequested())
                 return false;
         }
         progressStep(5);

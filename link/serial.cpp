@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
+#include "platform/worker_thread.h"
 
 constinit LinkState linkState;
 
@@ -35,7 +36,8 @@ constexpr int TCP_MIN_WAIT_MS = 5;
 // The shortest connect attempt of a reopen whose time is up: it still needs
 // one failure to pass on.
 constexpr int TCP_LAST_ATTEMPT_MS = 100;
-constexpr int CANCEL_POLL_MS = 50;
+// An analyser that keeps talking must not hold a transaction's start for ever.
+constexpr int STALE_MAX_READS = 256;
 
 std::unique_ptr<platform::SerialPort> comPort;
 
@@ -129,22 +131,42 @@ int ringRoom()
     return room < READ_CHUNK ? room : READ_CHUNK;
 }
 
+// A device that hung up is closed; the link stays a serial link at its rate,
+// and the next transaction opens the port again (beginTransactionIo).
+void closeIfLost()
+{
+    if (!comPort || !comPort->lost())
+        return;
+    traceLink("COM%d lost\n", linkState.comIndex + 1);
+    comPort->close();
+    comPort.reset();
+}
+
 int readSerial(int room, int timeoutMs)
 {
     // On the analyser link a read returns with the bytes that have come: the
     // line reader asks again at once, and waiting out a 100 ms gap after the
     // last byte of every reply would add that gap to every exchange. A modem's
     // replies are judged per read, so there the gap still ends a read.
+    int n;
     if (timeoutMs >= 1)
-        return comPort->read(linkState.com.write, room, linkState.modemLink ? linkTimings.modemByteGapMs : 0,
-                             linkTimings.serialByteMs * room + timeoutMs);
-    return comPort->read(linkState.com.write, room, -1, 0);
+        n = comPort->read(linkState.com.write, room, linkState.modemLink ? linkTimings.modemByteGapMs : 0,
+                          linkTimings.serialByteMs * room + timeoutMs);
+    else
+        n = comPort->read(linkState.com.write, room, -1, 0);
+    closeIfLost();
+    return n;
 }
 
-int readTcp(int room, int timeoutMs)
+// One use of the socket by the head transaction: the socket is reopened
+// first when it is closed, and a socket error closes it, ends the
+// transaction's use of the link and is shown once for the loss.
+template <typename Use>
+int useSocket(Use use)
 {
     platform::TcpClientSocket& socket = CS();
-    // No reply to what went out on the lost socket can come on a new one.
+    // Nothing more for a transaction whose socket was lost: no reply to what
+    // it sent can come on a new one.
     if (headLostSocket())
         return 0;
     if (!socket.active())
@@ -152,10 +174,7 @@ int readTcp(int room, int timeoutMs)
     try {
         if (!socket.active() || !socket.connected())
             return 0;
-        // Every wait is as long as its caller asked, as on the serial port.
-        if (!socket.waitForData(std::max(timeoutMs, TCP_MIN_WAIT_MS)))
-            return 0;
-        return socket.read(linkState.com.write, room, linkTimings.tcpReadMs);
+        return use(socket);
     } catch (const platform::SocketError& error) {
         socket.close();
         noteSocketLost();
@@ -169,7 +188,16 @@ int readTcp(int room, int timeoutMs)
     }
 }
 
-// A pause between connect attempts that ends early on a cancel.
+int readTcp(int room, int timeoutMs)
+{
+    return useSocket([&](platform::TcpClientSocket& socket) {
+        // Every wait is as long as its caller asked, as on the serial port.
+        if (!socket.waitForData(std::max(timeoutMs, TCP_MIN_WAIT_MS)))
+            return 0;
+        return socket.read(linkState.com.write, room, linkTimings.tcpReadMs);
+    });
+}
+
 // The frame's time at the line rate (10 bits a byte) and a margin: a stalled
 // port must not hold the queue for ever.
 int serialWriteMs(int bytes)
@@ -178,15 +206,47 @@ int serialWriteMs(int bytes)
     return static_cast<int>(static_cast<std::int64_t>(bytes) * 10 * 1000 / baud) + linkTimings.serialWriteMarginMs;
 }
 
+// A pause between connect attempts that ends early on a cancel.
 void pauseUnlessCancelled(int ms, const std::function<bool()>& cancelled)
 {
     const std::int64_t end = platform::tickMs() + ms;
     for (;;) {
         const std::int64_t left = end - platform::tickMs();
-        if (left <= 0 || (cancelled && cancelled()))
+        if (left <= 0 || cancelled())
             return;
-        platform::sleepMs(static_cast<int>(std::min<std::int64_t>(left, CANCEL_POLL_MS)));
+        platform::sleepMs(static_cast<int>(std::min<std::int64_t>(left, platform::STOP_POLL_MS)));
     }
+}
+
+// Whatever waits in the socket: dropped. A socket whose peer has closed is
+// closed now, so that the transaction reopens it before it sends.
+int dropSocketInput(char* buf, int size)
+{
+    platform::TcpClientSocket& socket = CS();
+    if (!socket.active())
+        return 0;
+    int dropped = 0;
+    try {
+        for (int pass = 0; pass < STALE_MAX_READS && socket.waitForData(0); ++pass)
+            dropped += socket.read(buf, size, 0);
+    } catch (const platform::SocketError& error) {
+        socket.close();
+        reportSocketError(error);
+    }
+    return dropped;
+}
+
+int dropSerialInput(char* buf, int size)
+{
+    int dropped = 0;
+    for (int pass = 0; pass < STALE_MAX_READS && comPort; ++pass) {
+        const int n = comPort->read(buf, size, -1, 0);
+        closeIfLost();
+        if (n <= 0)
+            break;
+        dropped += n;
+    }
+    return dropped;
 }
 
 }  // namespace
@@ -253,9 +313,13 @@ bool tcpOpen(int seconds, const std::function<bool()>& cancelled)
     return tcpOpenFor(static_cast<std::int64_t>(seconds) * 1000, cancelled);
 }
 
-bool tcpOpenFor(std::int64_t ms, const std::function<bool()>& cancelled)
+bool tcpOpenFor(std::int64_t ms, const std::function<bool()>& cancelledByCaller)
 {
     platform::TcpClientSocket& socket = CS();
+    // A worker asked to stop gives up as a cancel does.
+    const std::function<bool()> cancelled = [&] {
+        return platform::stopRequested() || (cancelledByCaller && cancelledByCaller());
+    };
     const std::int64_t deadline = platform::tickMs() + ms;
     // An attempt that fails as the one before did shows no second box.
     int lastCode = 0;
@@ -275,7 +339,7 @@ bool tcpOpenFor(std::int64_t ms, const std::function<bool()>& cancelled)
             if (quiet || error.code() == lastCode)
                 traceLink("%s\n", error.what());
             lastCode = error.code();
-            if (platform::tickMs() >= deadline && !(cancelled && cancelled())) {
+            if (platform::tickMs() >= deadline && !cancelled()) {
                 if (quiet)
                     traceLink("%s\nFailed to connect!\n", error.what());
                 else
@@ -288,7 +352,7 @@ bool tcpOpenFor(std::int64_t ms, const std::function<bool()>& cancelled)
             platform::sleepMs(linkTimings.openSettleMs);
             return true;
         }
-        if (cancelled && cancelled())
+        if (cancelled())
             return false;
         pauseUnlessCancelled(linkTimings.tcpRetryPauseMs, cancelled);
     }
@@ -389,28 +453,39 @@ int writeOutput(OutputBuffer& buffer)
     if (linkState.linkMode == 1) {
         if (comPort)
             written = comPort->write(buffer.data, buffer.length, serialWriteMs(buffer.length));
+        closeIfLost();
     } else if (linkState.linkMode == 2) {
-        platform::TcpClientSocket& socket = CS();
-        if (headLostSocket())
-            return 0;
-        if (!socket.active())
-            tcpOpenFor(linkTimings.tcpReopenMs);
-        try {
-            if (socket.active() && socket.connected())
-                written = socket.write(buffer.data, buffer.length, linkTimings.tcpWriteMs);
-        } catch (const platform::SocketError& error) {
-            socket.close();
-            noteSocketLost();
-            reportSocketError(error);
-            written = 0;
-        } catch (...) {
-            if (linkState.tcpConnecting)
-                return 0;
-            socket.close();
-            throw;
-        }
+        written = useSocket([&](platform::TcpClientSocket& socket) {
+            return socket.write(buffer.data, buffer.length, linkTimings.tcpWriteMs);
+        });
     }
     return written;
+}
+
+void beginTransactionIo()
+{
+    // A serial device that hung up comes back as the socket does: quietly, at
+    // the rate in use. A modem's call is gone with it, so a modem is not reopened.
+    if (linkState.linkMode == 1 && !comPort && linkState.comBaud > 0 && !linkState.modemLink &&
+        !platform::stopRequested()) {
+        std::unique_ptr<platform::SerialPort> port = platform::openSerialPort("COM" + std::to_string(linkState.comIndex + 1));
+        if (port && port->configure(linkState.comBaud)) {
+            comPort = std::move(port);
+            traceLink("COM%d reopened\n", linkState.comIndex + 1);
+            platform::sleepMs(linkTimings.openSettleMs);
+        }
+    }
+    // Bytes waiting before the first request goes out answer nobody in this
+    // transaction: a reply that came after its own request gave up.
+    char stale[READ_CHUNK * 16];
+    int dropped = 0;
+    if (linkState.linkMode == 1)
+        dropped = dropSerialInput(stale, sizeof stale);
+    else if (linkState.linkMode == 2)
+        dropped = dropSocketInput(stale, sizeof stale);
+    if (dropped > 0)
+        traceLink("COM: Dropped %d stale bytes\n", dropped);
+    initInputBuffer(linkState.com);
 }
 
 int flushOutput()

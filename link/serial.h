@@ -33,6 +33,11 @@ int readLink(int timeoutMs);
 // How long the line reader waits for each character: 100 ms on a serial
 // port, 10 s on TCP, whose packets may come apart on the way.
 int inputCharWaitMs();
+// The head transaction's start, before its first request: a serial port
+// whose device hung up is opened again, and whatever waits in the input is
+// dropped (a socket whose peer has closed is closed, to be reopened by the
+// first write).
+void beginTransactionIo();
 int putOutput(OutputBuffer& buffer, const char* text, int length);
 int writeOutput(OutputBuffer& buffer);
 int flushOutput();

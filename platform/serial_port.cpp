@@ -16,6 +16,7 @@
 
 #include "platform/clock.h"
 #include "platform/registry.h"
+#include "platform/worker_thread.h"
 
 namespace platform {
 
@@ -68,29 +69,37 @@ public:
         if (fd_ < 0 || n <= 0)
             return 0;
         if (interByteMs < 0) {
-            const ssize_t r = ::read(fd_, buf, static_cast<size_t>(n));
-            return r > 0 ? static_cast<int>(r) : 0;
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 0) <= 0)
+                return 0;
+            return takeReady(p.revents, buf, n);
         }
         const std::int64_t deadline = tickMs() + (totalMs > 0 ? totalMs : 0);
         int got = 0;
-        while (got < n) {
-            const std::int64_t left = deadline - tickMs();
-            std::int64_t wait = got == 0 ? left : std::min<std::int64_t>(interByteMs, left);
-            if (wait <= 0)
+        std::int64_t lastByte = 0;
+        while (got < n && !lost_) {
+            const std::int64_t now = tickMs();
+            const std::int64_t left = deadline - now;
+            const std::int64_t wait = got == 0 ? left : std::min<std::int64_t>(lastByte + interByteMs - now, left);
+            if (wait <= 0 || stopRequested())
                 break;
             pollfd p{fd_, POLLIN, 0};
-            const int ready = poll(&p, 1, static_cast<int>(wait));
+            const int ready = poll(&p, 1, static_cast<int>(std::min<std::int64_t>(wait, STOP_POLL_MS)));
             if (ready < 0 && errno == EINTR)
                 continue;
-            if (ready <= 0)
+            if (ready < 0)
                 break;
-            const ssize_t r = ::read(fd_, buf + got, static_cast<size_t>(n - got));
-            if (r > 0)
-                got += static_cast<int>(r);
-            else if (r < 0 && (errno == EAGAIN || errno == EINTR))
+            if (ready == 0) {
+                // Only the gap or the total that was asked for ends the read.
+                if (wait <= STOP_POLL_MS)
+                    break;
                 continue;
-            else
-                break;  // hung up or failed
+            }
+            const int r = takeReady(p.revents, buf + got, n - got);
+            if (r > 0) {
+                got += r;
+                lastByte = tickMs();
+            }
         }
         return got;
     }
@@ -109,7 +118,11 @@ public:
             }
             if (w < 0 && errno == EINTR)
                 continue;
-            if (w < 0 && errno == EAGAIN) {
+            if (w < 0 && errno != EAGAIN) {
+                lost_ = true;
+                break;
+            }
+            if (w < 0) {
                 // The driver's queue is full: wait until it drains, not for ever.
                 const std::int64_t left = deadline - tickMs();
                 if (left <= 0)
@@ -118,8 +131,10 @@ public:
                 const int ready = poll(&p, 1, static_cast<int>(left));
                 if (ready < 0 && errno != EINTR)
                     break;
-                if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
+                if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+                    lost_ = true;
                     break;
+                }
                 continue;
             }
             break;
@@ -135,8 +150,28 @@ public:
         }
     }
 
+    bool lost() const override { return lost_; }
+
 private:
+    // Reads what poll reported; a hang-up or an error marks the device lost
+    // (a hung-up terminal reads as an end of file).
+    int takeReady(short revents, char* buf, int n)
+    {
+        for (;;) {
+            const ssize_t r = ::read(fd_, buf, static_cast<size_t>(n));
+            if (r > 0)
+                return static_cast<int>(r);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0 && errno == EAGAIN && !(revents & (POLLHUP | POLLERR | POLLNVAL)))
+                return 0;
+            lost_ = true;
+            return 0;
+        }
+    }
+
     int fd_;
+    bool lost_ = false;
     struct termios kept_ {};  // the driver's settings as read at the last configure
 };
 

@@ -30,7 +30,8 @@ public:
 
     // Reads up to n bytes. interByteMs < 0: only what the driver already holds.
     // Otherwise waits up to totalMs for the whole count, and returns early once
-    // a gap between two bytes exceeds interByteMs. Returns the bytes read.
+    // a gap between two bytes exceeds interByteMs, the device is lost or the
+    // calling worker is asked to stop. Returns the bytes read.
     virtual int read(char* buf, int n, int interByteMs, int totalMs) = 0;
 
     // Writes all n bytes as one piece, giving up after timeoutMs (a stalled
@@ -38,6 +39,10 @@ public:
     virtual int write(const char* buf, int n, int timeoutMs) = 0;
 
     virtual void close() = 0;
+
+    // The device has hung up or failed (a USB adapter pulled out): nothing
+    // will come through this handle again.
+    virtual bool lost() const { return false; }
 };
 
 using SerialOpener = std::function<std::unique_ptr<SerialPort>(const std::string& name)>;

@@ -14,12 +14,13 @@
 #include <unistd.h>
 
 #include "platform/clock.h"
+#include "platform/worker_thread.h"
 
 namespace platform {
 
 namespace {
 
-constexpr int CANCEL_SLICE_MS = 50;
+constexpr int CANCEL_SLICE_MS = platform::STOP_POLL_MS;
 
 std::string systemMessage(int code)
 {
@@ -117,7 +118,7 @@ void TcpClientSocket::open(int timeoutMs, int quietCode, const std::function<boo
             // In short slices, so that a cancel is seen at once.
             const std::int64_t deadline = tickMs() + (timeoutMs < 0 ? connectTimeoutMs : timeoutMs);
             for (;;) {
-                if (cancelled && cancelled()) {
+                if ((cancelled && cancelled()) || stopRequested()) {
                     close();
                     return;
                 }
@@ -166,7 +167,15 @@ bool TcpClientSocket::waitForData(int ms)
 {
     const int fd = requireFd();
     short revents = 0;
-    const int ready = pollFor(fd, POLLIN, ms, revents);
+    // In slices, so that a worker asked to stop stops waiting.
+    const std::int64_t deadline = tickMs() + std::max(ms, 0);
+    int ready = 0;
+    for (;;) {
+        const std::int64_t left = deadline - tickMs();
+        ready = pollFor(fd, POLLIN, static_cast<int>(std::clamp<std::int64_t>(left, 0, CANCEL_SLICE_MS)), revents);
+        if (ready != 0 || left <= CANCEL_SLICE_MS || stopRequested())
+            break;
+    }
     if (ready < 0)
         fail(errno);
     if (ready == 0)

@@ -42,14 +42,16 @@ public:
 
     // Connects, waiting at most timeoutMs (connectTimeoutMs when negative);
     // nothing when already active. A failure with the code quietCode does not
-    // reach onError. When cancelled() turns true the wait ends within a
-    // fraction of a second and the socket stays closed, without an error.
+    // reach onError. When cancelled() turns true, or the calling worker is
+    // asked to stop, the wait ends within a fraction of a second and the
+    // socket stays closed, without an error.
     void open(int timeoutMs = -1, int quietCode = 0, const std::function<bool()>& cancelled = {});
     void close();
     bool active() const;
     bool connected() const;
 
-    // True when data (or the peer's close) is waiting within ms.
+    // True when data (or the peer's close) is waiting within ms; false at
+    // once when the calling worker is asked to stop.
     bool waitForData(int ms);
     // Up to n bytes, waiting at most timeoutMs for the first; 0 when none came.
     // The peer closing the connection is a socket error.

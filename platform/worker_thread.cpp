@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include <condition_variable>
+#include <set>
 
 #include "platform/exception_guard.h"
 
@@ -24,7 +25,29 @@ bool onWindowThread()
     return qApp && QThread::currentThread() == qApp->thread();
 }
 
+// The stop flag of the worker running on this thread.
+thread_local const std::atomic<bool>* ownStop = nullptr;
+
+std::mutex runningMutex;
+std::set<WorkerThread*>& running()
+{
+    static std::set<WorkerThread*> workers;
+    return workers;
+}
+
 }  // namespace
+
+bool platform::stopRequested()
+{
+    return ownStop && ownStop->load();
+}
+
+void WorkerThread::TerminateAll()
+{
+    std::lock_guard<std::mutex> lock(runningMutex);
+    for (WorkerThread* worker : running())
+        worker->Terminate();
+}
 
 WorkerThread::~WorkerThread()
 {
@@ -38,9 +61,13 @@ void WorkerThread::Resume()
         return;
     finished_ = false;
     thread_ = std::thread([this] {
+        ownStop = &terminated_;
         guarded([this] { Execute(); });
+        ownStop = nullptr;
         finished_ = true;
     });
+    std::lock_guard<std::mutex> lock(runningMutex);
+    running().insert(this);
 }
 
 void WorkerThread::Terminate()
@@ -115,5 +142,7 @@ bool WorkerThread::Stop()
     if (thread_.get_id() == std::this_thread::get_id())
         return false;
     thread_.join();
+    std::lock_guard<std::mutex> lock(runningMutex);
+    running().erase(this);
     return true;
 }

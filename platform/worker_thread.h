@@ -10,6 +10,16 @@
 #include <mutex>
 #include <thread>
 
+namespace platform {
+
+// True on a worker thread that has been asked to terminate: its waits end.
+bool stopRequested();
+
+// The longest a wait sleeps before it looks at stopRequested again.
+constexpr int STOP_POLL_MS = 50;
+
+}  // namespace platform
+
 class WorkerThread {
 public:
     WorkerThread();
@@ -23,8 +33,12 @@ public:
 
     // Starts Execute on its own thread; a second call does nothing.
     void Resume();
-    // Asks Execute to end; it looks at Terminated() itself.
+    // Asks Execute to end; it looks at Terminated() itself, and every wait of
+    // the link on this thread ends within a fraction of a second.
     void Terminate();
+    // Asks every worker that is running to end, all at once, so that the
+    // joins that follow wait for the slowest of them, not for their sum.
+    static void TerminateAll();
     bool Terminated() const { return terminated_.load(); }
     // Execute has returned (or the thread never started).
     bool Finished() const { return finished_.load(); }

@@ -28,6 +28,7 @@
 #include "platform/registry.h"
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
+#include "platform/worker_thread.h"
 #include "readings/kx6ReadThread.h"
 #include "service/connection/kx6ModemConnect.h"
 #include "service/connection/kx6Password.h"
@@ -438,6 +439,9 @@ void TfrmSelCon::ConnectedEnding()
 void TfrmSelCon::FormClose()
 {
     Timer1->stop();
+    // Every worker is asked at once and ends its wait as soon as it is asked:
+    // the joins below then take no longer than the slowest of them.
+    WorkerThread::TerminateAll();
     // No worker may still be inside a transaction when the link goes.
     guarded([] { stopConnectThread(); });
     guarded([] { stopModemCallThread(); });

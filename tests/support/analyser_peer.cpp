@@ -204,7 +204,11 @@ std::string AnalyserPeer::reply(int code, const Lines& f)
         case 28: return frame(r, encode(state_.vars.info));
         case 30:
         case 32: {
-            Lines lines = fakeframes::encodeReadings(state_.vars.readings, code == 32);
+            ReadingsRecord readings = state_.vars.readings;
+            ++state_.readingsAsked;
+            if (state_.numberReadings)
+                readings.rawCount = state_.readingsAsked;
+            Lines lines = fakeframes::encodeReadings(readings, code == 32);
             for (std::string& line : lines) {
                 const auto swap = state_.readingsTexts.find(line);
                 if (swap != state_.readingsTexts.end())

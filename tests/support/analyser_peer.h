@@ -53,6 +53,10 @@ public:
         bool syslogPlainEnd = false;      // end the blocks with "<E>>" alone
         // Field texts of the readings frames sent in place of others ("inf" as "1e999").
         std::map<std::string, std::string> readingsTexts;
+        // Numbers the readings replies: the reply to the n-th readings request
+        // received carries n as its raw count.
+        bool numberReadings = false;
+        int readingsAsked = 0;
 
         // Records of what the program sent.
         std::optional<CalibrationRequest> lastCalibration;

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+
 #include "readings/kx6ReadThread.h"
 #include "service/tools/AuxTest.h"
 #include "service/tools/kx6InstrumentControl.h"
@@ -295,6 +297,42 @@ TEST_F(OutputsWindow, TheProgramsExitWaitsForARunningReadBeforeTheLinkCloses)
     resetProgramEnded();
     peer->clearFaults();
 }
+
+// The analyser silent or gone while the readings thread and the inputs reader
+// wait for it, with the program's own time-outs.
+class ExitWhileWaiting : public OutputsWindow, public testing::WithParamInterface<bool> {};
+
+TEST_P(ExitWhileWaiting, EndsTheProgramWithinASecond)
+{
+    const bool gone = GetParam();
+    linkTimings = LinkTimings{};  // the program's own time limits
+    TfrmADControl& f = open();
+    if (gone) {
+        peer->link().vanishFor(60000);
+    } else {
+        peer->setFault(CMD_GET_READINGS, AnalyserPeer::Fault::Drop);
+        peer->setFault(CMD_IO, AnalyserPeer::Fault::Drop);
+    }
+    frmSelCon->ReadingsThread->Start();
+    f.outputsChanged = false;
+    f.relaysChanged = false;
+    f.Timer1Timer();
+    ASSERT_TRUE(f.ReaderRunning());
+    pump(300);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(frmSelCon->Close());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(programEnded());
+    EXPECT_FALSE(f.ReaderRunning());
+    resetProgramEnded();
+    peer->clearFaults();
+    peer->link().comeBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(Analyser, ExitWhileWaiting, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "GoneDuringAReconnect" : "SilentDuringAHeadWait");
+});
 
 TEST_F(OutputsWindow, UserModeLeavesTheLoopBackTestDisabled)
 {
