@@ -73,16 +73,6 @@ bool serviceMode()
     return forms::selCon && forms::selCon->AccessMode == 0;
 }
 
-// A row of page 1: the caption, the control and what follows it.
-void row(QGridLayout* page1, QLabel* caption, QWidget* control, QWidget* after = nullptr)
-{
-    const int r = page1->rowCount();
-    page1->addWidget(caption, r, 0);
-    page1->addWidget(control, r, 1);
-    if (after)
-        page1->addWidget(after, r, 2);
-}
-
 }  // namespace
 
 TfrmLineParam::TfrmLineParam(QWidget* parent) : TVarEditor("&Reload parameters", parent)

@@ -52,16 +52,6 @@ void setCheckCaption(QCheckBox* box)
     box->setText(box->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No"));
 }
 
-// A row of a page: the caption, the control and what follows it.
-void row(QGridLayout* grid, QWidget* caption, QWidget* control, QWidget* extra = nullptr)
-{
-    const int r = grid->rowCount();
-    grid->addWidget(caption, r, 0);
-    grid->addWidget(control, r, 1);
-    if (extra)
-        grid->addWidget(extra, r, 2);
-}
-
 }  // namespace
 
 TfrmMeasureConf::TfrmMeasureConf(QWidget* parent) : TVarEditor("&Reload variables", parent)

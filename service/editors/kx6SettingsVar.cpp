@@ -113,11 +113,9 @@ QComboBox* TfrmSettingsVar::list()
 
 void TfrmSettingsVar::row(QGridLayout* grid, const char* caption, QWidget* control, const char* range)
 {
-    const int r = grid->rowCount();
-    grid->addWidget(new QLabel(toQ(caption), this), r, 0);
-    grid->addWidget(control, r, 1);
-    if (range)
-        grid->addWidget(new QLabel(toQ(range), this), r, 2);
+    auto* captionLabel = new QLabel(toQ(caption), this);
+    QLabel* rangeLabel = range ? new QLabel(toQ(range), this) : nullptr;
+    TVarEditor::row(grid, captionLabel, control, rangeLabel);
 }
 
 void TfrmSettingsVar::buildLaserPage()
