@@ -88,8 +88,7 @@ protected:
     void FormShow() override;
 
 private:
-    // The constructor's steps, in their order: page 1 row group by row group,
-    // then page 2.
+    // The constructor's steps, in their order: page 1 group by group, then page 2.
     void buildGasRows(QGridLayout* page1);  // gas, unit, format, alarms, current outputs
     void buildConcentrationRows(QGridLayout* page1);
     void buildLineRows(QGridLayout* page1);  // line position and line width
