@@ -503,39 +503,37 @@ void drawErrorDisplay(PlotPanel& panel, PlotImage& P, PlotImage& T, Canvas& t, s
     t.text(truncated(p.x() - tp.x() - xmin.size() * cw * 0.5), truncated(H - tp.y() + p.y() + 0.2 * ch), textColour, xmin);
 }
 
-}  // namespace
+// One drawing of the axes: the plot's canvas, the text canvas around it and
+// where the plot lies on the text image.
+struct AxesDrawing {
+    Canvas& c;
+    Canvas& t;
+    const PlotLimits& limits;
+    std::uint32_t colour, textColour;
+    int W, H;
+    double cw, ch;
+    QPoint pp, tp;
+    PixelMap map;
+    bool labelled;  // the bottom plot carries the x labels and caption
 
-void drawAxes(PlotPanel& panel, std::uint32_t colour, std::uint32_t textColour, const PlotLimits& limits,
-              const std::string& yFormat, const std::string& xTitle, int which)
+    int px(double v) const { return truncated(map.x(static_cast<float>(v))); }
+    int py(double v) const { return truncated(map.y(static_cast<float>(v))); }
+    void frame();
+    // Minor and major ticks, the dotted grid and the labels.
+    void xAxis();
+    void xCaption(const std::string& xTitle);
+    // Also the zero line and the labels of both ends.
+    void yAxis(const std::string& yFormat);
+};
+
+void AxesDrawing::frame()
 {
-    PlotImage* P = target(panel, which);
-    PlotImage* T = panel.text;
-    if (!P || !T)
-        return;
-    Canvas t(*T);
-    if (which == 1) {
-        t.pen(colour, 1);
-        t.clear();
-    }
-    if (degenerateLimits(limits)) {
-        drawErrorDisplay(panel, *P, *T, t, textColour, limits, yFormat);
-        return;
-    }
-    const int W = P->bitmap.width();
-    const int H = P->bitmap.height();
-    const double cw = panel.charWidth;
-    const double ch = panel.charHeight;
-    const QPoint pp = P->formPos();
-    const QPoint tp = T->formPos();
-    const PixelMap map = pixelMap(W, H, limits);
-    auto px = [&](double v) { return truncated(map.x(static_cast<float>(v))); };
-    auto py = [&](double v) { return truncated(map.y(static_cast<float>(v))); };
-    const bool labelled = which == panel.layout;
-
-    Canvas c(*P);
     c.pen(colour, 1);
     c.clear();
+}
 
+void AxesDrawing::xAxis()
+{
     AxisScale s = niceScale(limits.xmin, limits.xmax);
     for (double v : ticksDown(s.minorMax, s.minorStep, limits.xmin - 0.1 * s.minorStep)) {
         if (v < limits.xmin || v > limits.xmax)
@@ -559,13 +557,18 @@ void drawAxes(PlotPanel& panel, std::uint32_t colour, std::uint32_t textColour, 
                    textColour, label);
         }
     }
-    if (labelled) {
-        const QString title = cut(xTitle, 39);
-        t.text(truncated((W - title.size() * cw) * 0.5 + pp.x() - tp.x()), truncated(1.1 * ch + pp.y() + H - tp.y() - 1),
-               textColour, title);
-    }
+}
 
-    s = niceScale(limits.ymin, limits.ymax);
+void AxesDrawing::xCaption(const std::string& xTitle)
+{
+    const QString title = cut(xTitle, 39);
+    t.text(truncated((W - title.size() * cw) * 0.5 + pp.x() - tp.x()), truncated(1.1 * ch + pp.y() + H - tp.y() - 1),
+           textColour, title);
+}
+
+void AxesDrawing::yAxis(const std::string& yFormat)
+{
+    const AxisScale s = niceScale(limits.ymin, limits.ymax);
     auto zeroLine = [&](double v) {
         if (std::fabs(v) < 1e-8) {
             c.pen(colour, 1, Qt::DotLine);
@@ -593,6 +596,42 @@ void drawAxes(PlotPanel& panel, std::uint32_t colour, std::uint32_t textColour, 
     t.text(labelX, truncated(pp.y() - tp.y() - 0.5 * ch + 1), textColour, cut(formatLabel(yFormat, limits.ymax), 39));
     t.text(labelX, truncated(pp.y() + H - tp.y() - 0.5 * ch + 1), textColour,
            cut(formatLabel(yFormat, limits.ymin), 39));
+}
+
+}  // namespace
+
+void drawAxes(PlotPanel& panel, std::uint32_t colour, std::uint32_t textColour, const PlotLimits& limits,
+              const std::string& yFormat, const std::string& xTitle, int which)
+{
+    PlotImage* P = target(panel, which);
+    PlotImage* T = panel.text;
+    if (!P || !T)
+        return;
+    Canvas t(*T);
+    if (which == 1) {
+        t.pen(colour, 1);
+        t.clear();
+    }
+    if (degenerateLimits(limits)) {
+        drawErrorDisplay(panel, *P, *T, t, textColour, limits, yFormat);
+        return;
+    }
+    const int W = P->bitmap.width();
+    const int H = P->bitmap.height();
+    const double cw = panel.charWidth;
+    const double ch = panel.charHeight;
+    const QPoint pp = P->formPos();
+    const QPoint tp = T->formPos();
+    const PixelMap map = pixelMap(W, H, limits);
+    const bool labelled = which == panel.layout;
+
+    Canvas c(*P);
+    AxesDrawing axes{c, t, limits, colour, textColour, W, H, cw, ch, pp, tp, map, labelled};
+    axes.frame();
+    axes.xAxis();
+    if (labelled)
+        axes.xCaption(xTitle);
+    axes.yAxis(yFormat);
 }
 
 void plotText(PlotPanel& panel, int row, std::uint32_t colour, int which, const std::string& text)

@@ -85,39 +85,56 @@ TfrmLineParam::TfrmLineParam(QWidget* parent) : TVarEditor("&Reload parameters",
     auto* page1Widget = new QWidget;
     PageControl1->addTab(page1Widget, QStringLiteral("Page &1"));
     auto* page1 = new QGridLayout(page1Widget);
-    auto edit = [this] {
-        auto* e = new QLineEdit(this);
-        connect(e, &QLineEdit::textChanged, this, [this] { guarded([this] { ChangeVar(); }); });
-        return e;
-    };
-    auto label = [this](const char* text) { return new QLabel(toQ(text), this); };
-    auto row = [page1](QLabel* caption, QWidget* control, QWidget* after = nullptr) {
-        const int r = page1->rowCount();
-        page1->addWidget(caption, r, 0);
-        page1->addWidget(control, r, 1);
-        if (after)
-            page1->addWidget(after, r, 2);
-    };
+    buildGasRows(page1);
+    buildConcentrationRows(page1);
+    buildLineRows(page1);
+    buildSaturationRow(page1);
+    page1->setRowStretch(page1->rowCount(), 1);
 
+    buildParameterPage();
+
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(PageControl1);
+    layout->addLayout(buttonRow());
+    layOutAtLeast(this, layout, QSize(434, 532));
+}
+
+QLineEdit* TfrmLineParam::edit()
+{
+    auto* e = new QLineEdit(this);
+    connect(e, &QLineEdit::textChanged, this, [this] { guarded([this] { ChangeVar(); }); });
+    return e;
+}
+
+QLabel* TfrmLineParam::label(const char* text)
+{
+    return new QLabel(toQ(text), this);
+}
+
+void TfrmLineParam::buildGasRows(QGridLayout* page1)
+{
     ComboBoxGasType = new QComboBox(this);
     addItems(ComboBoxGasType, gasTypeItems());
     ComboBoxGasType->setCurrentIndex(0);
     connect(ComboBoxGasType, &QComboBox::activated, this, [this] { guarded([this] { ChangeVar(); }); });
-    row(label("Measured gas"), ComboBoxGasType);
+    row(page1, label("Measured gas"), ComboBoxGasType);
     ComboBoxGasUnit = new QComboBox(this);
     setVisibleRows(ComboBoxGasUnit, 13);
     fillGasUnitList(ComboBoxGasUnit);
     connect(ComboBoxGasUnit, &QComboBox::activated, this, [this] { guarded([this] { ComboBoxGasUnitChange(); }); });
-    row(label("Unit"), ComboBoxGasUnit);
+    row(page1, label("Unit"), ComboBoxGasUnit);
     Edit1 = edit();
     Edit1->setMaxLength(16);
     onFieldExit(Edit1, [this] { Edit1Exit(); });
-    row(label("Output format"), Edit1);
-    row(PanelAlarm1 = label("Gas conc. alarm level 1 (Relay 3)"), EditAlarm1 = edit(), LabelUnitAlarm1 = label(""));
-    row(PanelAlarm2 = label("Gas conc. alarm level 2 (Relay 4)"), EditAlarm2 = edit(), LabelUnitAlarm2 = label(""));
-    row(PanelGasAt4mA = label("Gas conc. at 4 mA current out"), Edit4mA = edit(), LabelUnit4mA = label(""));
-    row(PanelGasAt20mA = label("Gas conc. at 20 mA current out"), Edit20mA = edit(), LabelUnit20mA = label(""));
+    row(page1, label("Output format"), Edit1);
+    row(page1, PanelAlarm1 = label("Gas conc. alarm level 1 (Relay 3)"), EditAlarm1 = edit(), LabelUnitAlarm1 = label(""));
+    row(page1, PanelAlarm2 = label("Gas conc. alarm level 2 (Relay 4)"), EditAlarm2 = edit(), LabelUnitAlarm2 = label(""));
+    row(page1, PanelGasAt4mA = label("Gas conc. at 4 mA current out"), Edit4mA = edit(), LabelUnit4mA = label(""));
+    row(page1, PanelGasAt20mA = label("Gas conc. at 20 mA current out"), Edit20mA = edit(), LabelUnit20mA = label(""));
+}
 
+void TfrmLineParam::buildConcentrationRows(QGridLayout* page1)
+{
     Edit5 = new QLineEdit(this);
     Edit6 = new QLineEdit(this);
     connect(Edit5, &QLineEdit::textChanged, this, [this] { guarded([this] { Edit5Change(); }); });
@@ -126,24 +143,31 @@ TfrmLineParam::TfrmLineParam(QWidget* parent) : TVarEditor("&Reload parameters",
     addItems(ComboBoxRTFUnit, rtfUnitItems());
     ComboBoxRTFUnit->setCurrentIndex(ComboBoxRTFUnit->findData(RTF_UNIT_G_NM3));
     connect(ComboBoxRTFUnit, &QComboBox::activated, this, [this] { guarded([this] { ComboBoxRTFUnitChange(); }); });
-    row(label("Gas concentration in flanges"), Edit5, ComboBoxRTFUnit);
+    row(page1, label("Gas concentration in flanges"), Edit5, ComboBoxRTFUnit);
     // A label without a buddy shows "&" as it is.
-    row(label("Gas concentration in RU & TU"), Edit6);
+    row(page1, label("Gas concentration in RU & TU"), Edit6);
+}
 
+void TfrmLineParam::buildLineRows(QGridLayout* page1)
+{
     Edit7 = edit();
     Edit7->setMaxLength(3);
-    row(label("Min line position [0-63]"), Edit7);
+    row(page1, label("Min line position [0-63]"), Edit7);
     Edit8 = edit();
     Edit8->setMaxLength(3);
-    row(label("Max line position [0-63]"), Edit8);
-    row(label("Reference line position"), Edit9 = edit());
-    row(label("Max line position deviation"), Edit10 = edit());
-    row(label("Calibration constant"), Edit11 = edit());
-    row(label("Linewidth constant"), Edit12 = edit());
+    row(page1, label("Max line position [0-63]"), Edit8);
+    row(page1, label("Reference line position"), Edit9 = edit());
+    row(page1, label("Max line position deviation"), Edit10 = edit());
+    row(page1, label("Calibration constant"), Edit11 = edit());
+    row(page1, label("Linewidth constant"), Edit12 = edit());
     CheckBox1 = new QCheckBox(QStringLiteral("Off"), this);
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { guarded([this] { CheckBoxClick(); }); });
-    row(label("Linewidth measurements"), CheckBox1);
-    row(label("Span line"), Edit40 = edit());
+    row(page1, label("Linewidth measurements"), CheckBox1);
+    row(page1, label("Span line"), Edit40 = edit());
+}
+
+void TfrmLineParam::buildSaturationRow(QGridLayout* page1)
+{
     LabelHSat = label("Harmonic saturation alarm");
     auto* radios = new QHBoxLayout;
     RadioButtonHIgnore = new QRadioButton(QStringLiteral("Ignore"), this);
@@ -158,8 +182,10 @@ TfrmLineParam::TfrmLineParam(QWidget* parent) : TVarEditor("&Reload parameters",
         page1->addWidget(LabelHSat, r, 0);
         page1->addLayout(radios, r, 1, 1, 2);
     }
-    page1->setRowStretch(page1->rowCount(), 1);
+}
 
+void TfrmLineParam::buildParameterPage()
+{
     auto* page2Widget = new QWidget;
     PageControl1->addTab(page2Widget, QStringLiteral("Page &2"));
     auto* page2Layout = new QVBoxLayout(page2Widget);
@@ -172,6 +198,12 @@ TfrmLineParam::TfrmLineParam(QWidget* parent) : TVarEditor("&Reload parameters",
         parameters->addWidget(new QLabel(QStringLiteral("Par.[%1]").arg(i), this), i % 12, column);
         parameters->addWidget(EditPar[i], i % 12, column + 1);
     }
+    page2Layout->addWidget(buildCalculator());
+    page2Layout->addStretch();
+}
+
+QGroupBox* TfrmLineParam::buildCalculator()
+{
     auto* calculatorBox = new QGroupBox(this);
     auto* calculator = new QGridLayout(calculatorBox);
     auto input = [this](const char* text) {
@@ -187,13 +219,7 @@ TfrmLineParam::TfrmLineParam(QWidget* parent) : TVarEditor("&Reload parameters",
     calculator->addWidget(Edit39 = input("23"), 1, 2);
     calculator->addWidget(label("LW:"), 0, 3);
     calculator->addWidget(Label45 = label("1.0"), 1, 3);
-    page2Layout->addWidget(calculatorBox);
-    page2Layout->addStretch();
-
-    auto* layout = new QVBoxLayout;
-    layout->addWidget(PageControl1);
-    layout->addLayout(buttonRow());
-    layOutAtLeast(this, layout, QSize(434, 532));
+    return calculatorBox;
 }
 
 void TfrmLineParam::FormShow()

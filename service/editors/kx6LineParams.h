@@ -9,6 +9,8 @@
 #include "service/editors/var_editor.h"
 
 class QComboBox;
+class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -86,6 +88,17 @@ protected:
     void FormShow() override;
 
 private:
+    // The constructor's steps, in their order: page 1 group by group, then page 2.
+    void buildGasRows(QGridLayout* page1);  // gas, unit, format, alarms, current outputs
+    void buildConcentrationRows(QGridLayout* page1);
+    void buildLineRows(QGridLayout* page1);  // line position and line width
+    void buildSaturationRow(QGridLayout* page1);
+    void buildParameterPage();  // the model parameters and the calculator
+    QGroupBox* buildCalculator();
+    // Controls on the window; an edit's change is a ChangeVar.
+    QLineEdit* edit();
+    QLabel* label(const char* text);
+
     bool lineInRange() const { return Tag >= 0 && Tag <= 2; }
     void refuseLine();
     using EditField = FieldEdit<GaslineFields>;

@@ -59,45 +59,72 @@ TfrmMeasureConf::TfrmMeasureConf(QWidget* parent) : TVarEditor("&Reload variable
     setCaption(" Config");
     closeQuestion = "Upload changes to configuration variables?";
 
-    auto edit = [this] {
-        auto* e = new QLineEdit(this);
-        connect(e, &QLineEdit::textChanged, this, [this] {
-            if (!filling_)
-                guarded([this] { ChangeVar(); });
-        });
-        return e;
-    };
-    auto methodList = [this](const auto& items) {
-        auto* l = new QComboBox(this);
-        addItems(l, items);
-        connect(l, &QComboBox::activated, this, [this] { guarded([this] { ChangeVar(); }); });
-        return l;
-    };
-    auto label = [this](const char* text = "") { return new QLabel(toQ(text), this); };
-    auto check = [this] {
-        auto* box = new QCheckBox(QStringLiteral("No"), this);
-        connect(box, &QCheckBox::clicked, this, [this, box] { guarded([this, box] { CheckBoxSetCaption(box); }); });
-        return box;
-    };
-
     PageControl1 = new QTabWidget(this);
-    auto newPage = [this](const char* title) {
-        auto* page = new QWidget;
-        PageControl1->addTab(page, toQ(title));
-        auto* layout = new QVBoxLayout(page);
-        auto* grid = new QGridLayout;
-        layout->addLayout(grid);
-        layout->addStretch();
-        return grid;
-    };
-    auto row = [this](QGridLayout* grid, QWidget* caption, QWidget* control, QWidget* extra = nullptr) {
-        const int r = grid->rowCount();
-        grid->addWidget(caption, r, 0);
-        grid->addWidget(control, r, 1);
-        if (extra)
-            grid->addWidget(extra, r, 2);
-    };
+    buildInputPage();
+    buildPathPage();
+    buildExtraInputPage();
+    buildSensorPage();
 
+    ButtonReadings = new QPushButton(QStringLiteral("Reload readings (&P, T, date)"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ButtonReadings);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(PageControl1);
+    layout->addLayout(buttons);
+    layout->addLayout(buttonRow());
+    layOutAtLeast(this, layout, QSize(422, 368));
+
+    onClick(ButtonReadings, [this] { ReloadReadings(); });
+    // A unit change is no value change: the flag stays as it was.
+    connect(ComboBoxPUnit, &QComboBox::activated, this, [this] { guarded([this] { RedrawPressIn(); }); });
+    connect(ComboBoxTUnit, &QComboBox::activated, this, [this] { guarded([this] { RedrawTempIn(); }); });
+}
+
+QLineEdit* TfrmMeasureConf::edit()
+{
+    auto* e = new QLineEdit(this);
+    connect(e, &QLineEdit::textChanged, this, [this] {
+        if (!filling_)
+            guarded([this] { ChangeVar(); });
+    });
+    return e;
+}
+
+template <std::size_t N>
+QComboBox* TfrmMeasureConf::methodList(const char* const (&items)[N])
+{
+    auto* l = new QComboBox(this);
+    addItems(l, items);
+    connect(l, &QComboBox::activated, this, [this] { guarded([this] { ChangeVar(); }); });
+    return l;
+}
+
+QLabel* TfrmMeasureConf::label(const char* text)
+{
+    return new QLabel(toQ(text), this);
+}
+
+QCheckBox* TfrmMeasureConf::check()
+{
+    auto* box = new QCheckBox(QStringLiteral("No"), this);
+    connect(box, &QCheckBox::clicked, this, [this, box] { guarded([this, box] { CheckBoxSetCaption(box); }); });
+    return box;
+}
+
+QGridLayout* TfrmMeasureConf::newPage(const char* title)
+{
+    auto* page = new QWidget;
+    PageControl1->addTab(page, toQ(title));
+    auto* layout = new QVBoxLayout(page);
+    auto* grid = new QGridLayout;
+    layout->addLayout(grid);
+    layout->addStretch();
+    return grid;
+}
+
+void TfrmMeasureConf::buildInputPage()
+{
     QGridLayout* page1 = newPage("Page &1");
     row(page1, label("Pressure input method"), ComboBoxPinMethod = methodList(INPUT_METHODS));
     ComboBoxPUnit = new QComboBox(this);
@@ -113,7 +140,10 @@ TfrmMeasureConf::TfrmMeasureConf(QWidget* parent) : TVarEditor("&Reload variable
     row(page1, label("Fixed gas temperature"), EditT1 = edit(), LabelTUnit1 = label());
     row(page1, label("PLC 4 mA gas temperature"), EditT2 = edit(), LabelTUnit2 = label());
     row(page1, label("PLC 20 mA gas temperature"), EditT3 = edit(), LabelTUnit3 = label());
+}
 
+void TfrmMeasureConf::buildPathPage()
+{
     QGridLayout* page2 = newPage("Page &2");
     row(page2, label("Optical path through gas (m)"), Edit7 = edit());
     row(page2, label("Optical path through flanges (m)"), Edit8 = edit());
@@ -130,7 +160,10 @@ TfrmMeasureConf::TfrmMeasureConf(QWidget* parent) : TVarEditor("&Reload variable
     // The pickers are filled with their signals blocked: only the user's changes count.
     for (QDateTimeEdit* picker : std::initializer_list<QDateTimeEdit*>{DateTimePicker1, DateTimePicker2})
         connect(picker, &QDateTimeEdit::dateTimeChanged, this, [this] { ChangeVarTime(); });
+}
 
+void TfrmMeasureConf::buildExtraInputPage()
+{
     QGridLayout* page3 = newPage("Page &3");
     row(page3, label("Extra current input (flow) select"), ComboBoxExtraInSelect = methodList(EXTRA_INPUTS));
     row(page3, label("Extra PLC 4 mA value"), Edit23 = edit());
@@ -141,7 +174,10 @@ TfrmMeasureConf::TfrmMeasureConf(QWidget* parent) : TVarEditor("&Reload variable
             [this] { guarded([this] { ComboBoxH2OinMethodCloseUp(); }); });
     row(page3, label("Fixed H2O (% vol.)"), Edit22 = edit());
     row(page3, LabelH2OcalcCorr = label("Relative hum. (0-1, for H2O calc.)"), EditH2OcalcCorr = edit());
+}
 
+void TfrmMeasureConf::buildSensorPage()
+{
     QGridLayout* page4 = newPage("Page &4");
     row(page4, label("Transmission reference"), Edit14 = edit());
     row(page4, label("Span reference"), Edit15 = edit());
@@ -152,21 +188,6 @@ TfrmMeasureConf::TfrmMeasureConf(QWidget* parent) : TVarEditor("&Reload variable
     row(airGrid, label("Offset at 1 bar (bar)"), Edit18 = edit());
     row(airGrid, label("Sensitivity correction [0 - 0.05bar/V]"), Edit19 = edit());
     page4->addWidget(airPressSensor, page4->rowCount(), 0, 1, 3);
-
-    ButtonReadings = new QPushButton(QStringLiteral("Reload readings (&P, T, date)"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ButtonReadings);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout;
-    layout->addWidget(PageControl1);
-    layout->addLayout(buttons);
-    layout->addLayout(buttonRow());
-    layOutAtLeast(this, layout, QSize(422, 368));
-
-    onClick(ButtonReadings, [this] { ReloadReadings(); });
-    // A unit change is no value change: the flag stays as it was.
-    connect(ComboBoxPUnit, &QComboBox::activated, this, [this] { guarded([this] { RedrawPressIn(); }); });
-    connect(ComboBoxTUnit, &QComboBox::activated, this, [this] { guarded([this] { RedrawTempIn(); }); });
 }
 
 void TfrmMeasureConf::FormShow()

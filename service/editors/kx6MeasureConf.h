@@ -15,6 +15,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -107,6 +108,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The constructor's pages, in their order.
+    void buildInputPage();       // how gas pressure and temperature are obtained
+    void buildPathPage();        // path lengths, averaging and the clock
+    void buildExtraInputPage();  // the extra current input, dry basis and H2O
+    void buildSensorPage();      // references and sensor offsets
+    // What the pages are made of: controls on the window whose user changes
+    // are a ChangeVar, check boxes that say "Yes" or "No", and a page's grid.
+    QLineEdit* edit();
+    template <std::size_t N>
+    QComboBox* methodList(const char* const (&items)[N]);
+    QLabel* label(const char* text = "");
+    QCheckBox* check();
+    QGridLayout* newPage(const char* title);
+
     // The edits outside page 1's halves.
     std::vector<FieldEdit<ConfigFields>> editFields() const;
     ConfigFields fields() const;

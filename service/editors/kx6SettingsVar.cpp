@@ -71,31 +71,55 @@ TfrmSettingsVar::TfrmSettingsVar(QWidget* parent) : TVarEditor("&Reload settings
     spectrumKeys = true;
 
     PageControl1 = new QTabWidget(this);
-    auto newPage = [this](const char* title) {
-        auto* page = new QWidget;
-        PageControl1->addTab(page, toQ(title));
-        auto* grid = new QGridLayout(page);
-        return grid;
-    };
-    auto edit = [this] {
-        auto* e = new QLineEdit(this);
-        watch(e);
-        return e;
-    };
-    auto check = [this](const char* caption) { return new QCheckBox(toQ(caption), this); };
-    auto list = [this] {
-        auto* l = new QComboBox(this);
-        watch(l);
-        return l;
-    };
-    auto row = [this](QGridLayout* grid, const char* caption, QWidget* control, const char* range = nullptr) {
-        const int r = grid->rowCount();
-        grid->addWidget(new QLabel(toQ(caption), this), r, 0);
-        grid->addWidget(control, r, 1);
-        if (range)
-            grid->addWidget(new QLabel(toQ(range), this), r, 2);
-    };
+    buildLaserPage();
+    buildTemperaturePage();
+    buildModesPage();
+    buildModulationPage();
 
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(PageControl1);
+    layout->addLayout(buttonRow());
+    layOutAtLeast(this, layout, QSize(440, 487));
+
+    connectHandlers();
+}
+
+QGridLayout* TfrmSettingsVar::newPage(const char* title)
+{
+    auto* page = new QWidget;
+    PageControl1->addTab(page, toQ(title));
+    auto* grid = new QGridLayout(page);
+    return grid;
+}
+
+QLineEdit* TfrmSettingsVar::edit()
+{
+    auto* e = new QLineEdit(this);
+    watch(e);
+    return e;
+}
+
+QCheckBox* TfrmSettingsVar::check(const char* caption)
+{
+    return new QCheckBox(toQ(caption), this);
+}
+
+QComboBox* TfrmSettingsVar::list()
+{
+    auto* l = new QComboBox(this);
+    watch(l);
+    return l;
+}
+
+void TfrmSettingsVar::row(QGridLayout* grid, const char* caption, QWidget* control, const char* range)
+{
+    auto* captionLabel = new QLabel(toQ(caption), this);
+    QLabel* rangeLabel = range ? new QLabel(toQ(range), this) : nullptr;
+    TVarEditor::row(grid, captionLabel, control, rangeLabel);
+}
+
+void TfrmSettingsVar::buildLaserPage()
+{
     QGridLayout* page1 = newPage("Page &1:");
     row(page1, "Laser DC", Edit1 = edit(), "[0-255]");
     row(page1, "Laser correction", Edit2 = edit(), "[0-255]");
@@ -110,7 +134,10 @@ TfrmSettingsVar::TfrmSettingsVar(QWidget* parent) : TVarEditor("&Reload settings
     row(page1, "Dark duration (micro sec)", Edit11 = edit());
     row(page1, "Timer reload counter", Edit12 = edit());
     row(page1, "Ramp accumulations", Edit13 = edit());
+}
 
+void TfrmSettingsVar::buildTemperaturePage()
+{
     QGridLayout* page2 = newPage("Page &2:");
     row(page2, "Laser set temperature (V)", Edit14 = edit());
     row(page2, "Service set temperature (V)", Label52 = new QLabel(this));
@@ -121,7 +148,10 @@ TfrmSettingsVar::TfrmSettingsVar(QWidget* parent) : TVarEditor("&Reload settings
     row(page2, "FF Factor", Edit20 = edit());
     row(page2, "FF Order [2,4,6]", Edit21 = edit());
     row(page2, "Sign correction (toggle)", ButtonSignToggle = new QPushButton(QStringLiteral("1"), this));
+}
 
+void TfrmSettingsVar::buildModesPage()
+{
     QGridLayout* page3 = newPage("Page &3:");
     row(page3, "Main measure mode", Edit22 = edit());
     row(page3, "Gain mode", Edit23 = edit());
@@ -160,7 +190,10 @@ TfrmSettingsVar::TfrmSettingsVar(QWidget* parent) : TVarEditor("&Reload settings
         page3->addWidget(ButtonClrBackground, r, 0);
         page3->addWidget(ButtonRecBackground, r, 1);
     }
+}
 
+void TfrmSettingsVar::buildModulationPage()
+{
     auto* page4Widget = new QWidget;
     PageControl1->addTab(page4Widget, QStringLiteral("Page &4:"));
     auto* page4Layout = new QVBoxLayout(page4Widget);
@@ -187,12 +220,10 @@ TfrmSettingsVar::TfrmSettingsVar(QWidget* parent) : TVarEditor("&Reload settings
     row(page4, "Service mode", CheckBox6 = check("Off"));
     row(page4, "Piezo test disable", CheckBox7 = check("Enabled"));
     page4Layout->addStretch();
+}
 
-    auto* layout = new QVBoxLayout;
-    layout->addWidget(PageControl1);
-    layout->addLayout(buttonRow());
-    layOutAtLeast(this, layout, QSize(440, 487));
-
+void TfrmSettingsVar::connectHandlers()
+{
     connect(Edit14, &QLineEdit::textEdited, this, [this] { laserTempEdited_ = true; });
     onFieldExit(Edit14, [this] { CheckLaserTempOnExit(); });
     for (QCheckBox* box : {CheckBox1, CheckBox3, CheckBox4, CheckBox5, CheckBox6})

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -96,6 +97,20 @@ protected:
     void FormShow() override;
 
 private:
+    // The constructor's steps, in their order: the four pages, then the handlers.
+    void buildLaserPage();        // laser currents and ramp timing
+    void buildTemperaturePage();  // set points, line position and fold filter
+    void buildModesPage();        // measure modes, current outputs and background
+    void buildModulationPage();   // modulation parameters and service flags
+    void connectHandlers();
+    // What the pages are made of: controls on the window, edits and lists
+    // watched for changes, a row of caption, control and range on a page.
+    QGridLayout* newPage(const char* title);
+    QLineEdit* edit();
+    QCheckBox* check(const char* caption);
+    QComboBox* list();
+    void row(QGridLayout* grid, const char* caption, QWidget* control, const char* range = nullptr);
+
     using EditField = FieldEdit<SettingsFields>;
     std::vector<EditField> editFields() const;
     std::vector<EditField> modulationEdits() const;

@@ -215,13 +215,30 @@ bool plcOutputRefused(int output, int mainMode)
 
 namespace {
 
-// The checks and stores of an update on s, in their order; the first refusal ends it.
-std::string applySettingsTo(const FieldEdits<SettingsFields>& e, const SettingsFields& f,
-                            const SettingsContext& context, SettingsVars& s, SettingsApplied& out)
-{
+// One update's checks and stores on s, group by group in the order of the
+// fields; each group returns its refusal, empty when it passed.
+struct SettingsUpdate {
     using F = SettingsFields;
-    auto byteText = [&e](std::string F::*text, byte held) { return e.take(text, static_cast<int>(held), intOf); };
+    const FieldEdits<SettingsFields>& e;
+    const SettingsFields& f;
+    const SettingsContext& context;
+    SettingsVars& s;
+    SettingsApplied& out;
 
+    int byteText(std::string F::*text, byte held) const { return e.take(text, static_cast<int>(held), intOf); }
+    std::string laserCurrents();         // the laser currents, the servo levels and the dual path
+    std::string rampTiming();            // the ramp and its timing
+    std::string laserTemperature();      // the laser set temperature, when the user typed it
+    std::string lineFinding();           // temperature slope, line finding and the fold filter
+    std::string measureModes();          // the main, gain, zero and span modes
+    std::string currentOutputs();        // line tracking, the current outputs and the serial format
+    std::string backgroundCorrection();  // background correction, refused without a background
+    std::string serviceFlags();          // the service flags: service mode, piezo test and syslog level
+    std::string modulationParameters();  // the modulation parameters
+};
+
+std::string SettingsUpdate::laserCurrents()
+{
     const int laserDC = byteText(&F::laserDC, s.laserDC);
     if (std::string r = rangeRefusal(laserDC, 0, 255, "Laser DC"); !r.empty())
         return r;
@@ -252,7 +269,11 @@ std::string applySettingsTo(const FieldEdits<SettingsFields>& e, const SettingsF
         b.field = static_cast<byte>(value);
     }
     s.dualPath = e.takeCheck(&F::dualPath, s.dualPath);
+    return {};
+}
 
+std::string SettingsUpdate::rampTiming()
+{
     s.rampSlope = e.take(&F::rampSlope, s.rampSlope, [](const std::string& text) { return clampedOf(text, 0, 4095); });
     const int step = byteText(&F::rampStep, s.rampStep);
     if (std::string r = rangeRefusal(step, 0, 4, "Ramp step"); !r.empty())
@@ -262,7 +283,11 @@ std::string applySettingsTo(const FieldEdits<SettingsFields>& e, const SettingsF
     s.darkDelay = e.take(&F::darkDelay, s.darkDelay, unsignedOf);
     s.timerCount = e.take(&F::timerCount, s.timerCount, unsignedOf);
     s.rawAvgs = e.take(&F::rawAvgs, s.rawAvgs, intOf);
+    return {};
+}
 
+std::string SettingsUpdate::laserTemperature()
+{
     if (f.laserTempEdited && e.changed(&F::laserTempSet)) {
         const float x = floatOf(f.laserTempSet);
         if (!laserTempPasses(x, s, context.guard))
@@ -271,7 +296,11 @@ std::string applySettingsTo(const FieldEdits<SettingsFields>& e, const SettingsF
         s.serviceTempSet = x;
         out.laserTempTaken = true;
     }
+    return {};
+}
 
+std::string SettingsUpdate::lineFinding()
+{
     s.tempSetSlope = e.take(&F::tempSetSlope, s.tempSetSlope, floatOf);
     s.avLinePosCount = e.take(&F::avLinePosCount, s.avLinePosCount, intOf);
     s.peltPumpCorrect = e.take(&F::peltPumpCorrect, s.peltPumpCorrect, floatOf);
@@ -288,7 +317,11 @@ std::string applySettingsTo(const FieldEdits<SettingsFields>& e, const SettingsF
     s.foldOrder = e.take(&F::foldOrder, s.foldOrder, intOf);
     s.dhSignCorrect =
         e.take(&F::signCaption, s.dhSignCorrect, [](const std::string& sign) { return sign == "1" ? 1 : -1; });
+    return {};
+}
 
+std::string SettingsUpdate::measureModes()
+{
     const int mode = e.take(&F::mainMode, s.mainMode, intOf);
     // lineCount knows modes 0 to 7 only; another would give the program a gas-line count the analyser lacks.
     if (std::string r = rangeRefusal(mode, 0, 7, "Main measure mode"); !r.empty())
@@ -301,7 +334,11 @@ std::string applySettingsTo(const FieldEdits<SettingsFields>& e, const SettingsF
     out.modesTaken = true;
     out.zeroMode = s.zeroMode;
     out.spanMode = s.spanMode;
+    return {};
+}
 
+std::string SettingsUpdate::currentOutputs()
+{
     s.trackMode = e.take(&F::trackMode, s.trackMode, intOf);
     if (f.plc2 >= 0)
         s.setPLC2 = static_cast<byte>(f.plc2);
@@ -321,11 +358,19 @@ std::string applySettingsTo(const FieldEdits<SettingsFields>& e, const SettingsF
         s.PLCoutError_mA = static_cast<byte>(n == 0 || n == 20 ? 1 : n);
     }
     s.negativeConc = e.takeCheck(&F::negativeConc, s.negativeConc);
+    return {};
+}
 
+std::string SettingsUpdate::backgroundCorrection()
+{
     if (f.backgrCorrect && !anyBackground(context.backgr))
         return "Background is not available";
     s.backgrCorrect = e.takeCheck(&F::backgrCorrect, s.backgrCorrect);
+    return {};
+}
 
+std::string SettingsUpdate::serviceFlags()
+{
     byte flags = s.serviceFlags
                  & ~(SERVICE_FLAG_INSTR_SERVICE_MODE | SERVICE_SYSLOG_LEVEL_MASK | SERVICE_FLAG_PIEZO_TEST_DISABLED);
     if (f.serviceMode)
@@ -334,7 +379,11 @@ std::string applySettingsTo(const FieldEdits<SettingsFields>& e, const SettingsF
         flags |= SERVICE_FLAG_PIEZO_TEST_DISABLED;
     flags |= static_cast<byte>((f.syslogLevel & 3) << SERVICE_SYSLOG_LEVEL_SHIFT);
     s.serviceFlags = flags;
+    return {};
+}
 
+std::string SettingsUpdate::modulationParameters()
+{
     ModulationVars& m = s.modulation;
     auto offset = [](const std::string& text) { return clampedOf(text, 0, 4095); };
     m.amplitude = e.take(&F::amplitude, m.amplitude, floatOf);
@@ -344,6 +393,29 @@ std::string applySettingsTo(const FieldEdits<SettingsFields>& e, const SettingsF
     m.StepPerVcos = e.take(&F::StepPerVcos, m.StepPerVcos, floatOf);
     m.StepPerVsin = e.take(&F::StepPerVsin, m.StepPerVsin, floatOf);
     m.V0offset = e.take(&F::V0offset, m.V0offset, floatOf);
+    return {};
+}
+
+// The checks and stores of an update on s, in their order; the first refusal ends it.
+std::string applySettingsTo(const FieldEdits<SettingsFields>& e, const SettingsFields& f,
+                            const SettingsContext& context, SettingsVars& s, SettingsApplied& out)
+{
+    SettingsUpdate update{e, f, context, s, out};
+    using Group = std::string (SettingsUpdate::*)();
+    const Group groups[] = {
+        &SettingsUpdate::laserCurrents,
+        &SettingsUpdate::rampTiming,
+        &SettingsUpdate::laserTemperature,
+        &SettingsUpdate::lineFinding,
+        &SettingsUpdate::measureModes,
+        &SettingsUpdate::currentOutputs,
+        &SettingsUpdate::backgroundCorrection,
+        &SettingsUpdate::serviceFlags,
+        &SettingsUpdate::modulationParameters,
+    };
+    for (Group group : groups)
+        if (std::string r = (update.*group)(); !r.empty())
+            return r;
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
@@ -207,6 +208,15 @@ bool TVarEditor::FormCloseQuery()
     const bool stay = yes && changed;
     changed = false;
     return !stay;
+}
+
+void TVarEditor::row(QGridLayout* grid, QWidget* caption, QWidget* control, QWidget* after)
+{
+    const int r = grid->rowCount();
+    grid->addWidget(caption, r, 0);
+    grid->addWidget(control, r, 1);
+    if (after)
+        grid->addWidget(after, r, 2);
 }
 
 void TVarEditor::watch(QLineEdit* edit)

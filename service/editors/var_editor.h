@@ -17,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QDateTimeEdit;
+class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -95,6 +96,8 @@ protected:
 
     // The row of the three buttons, for the subclass's layout.
     QHBoxLayout* buttonRow() const { return buttonRow_; }
+    // A row of a page's grid: the caption, the control and what follows it.
+    static void row(QGridLayout* grid, QWidget* caption, QWidget* control, QWidget* after = nullptr);
 
     // Change handlers: user edits of texts, list choices and dates set the flag.
     void watch(QLineEdit* edit);
