@@ -133,6 +133,34 @@ TfrmSelCon::TfrmSelCon(QWidget* parent) : TForm(parent)
 
     AccessMode = 1;
 
+    readOptions();
+
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    buildBrand();
+    buildConnectionChoice();
+    Label4 = new QLabel(this);
+    Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layOut();
+
+    onClick(Button1, [this] { Button1Click(); });
+    onClick(Button2, [this] { Button2Click(); });
+    onClick(Button3, [this] { Button3Click(); });
+    onClick(Button4, [this] { Button4Click(); });
+
+    OpenDialog1.title = "Select readings file for demo";
+    OpenDialog1.filter = "Readings file (*.rea,*.dmp)|*.rea;*.dmp|All files (*.*)|*.*";
+    OpenDialog2.title = "Select settings file for demo";
+    OpenDialog2.filter = "Settings file (*.set,*.stt)|*.set;*.stt|All files (*.*)|*.*";
+
+    guarded([this] { FormCreate(); });
+    // The brand and version texts are known now: size the window before centring it.
+    layout()->activate();
+    centreOnScreen(this);
+}
+
+void TfrmSelCon::readOptions()
+{
     struct Option {
         const char* name;
         int* member;
@@ -149,9 +177,10 @@ TfrmSelCon::TfrmSelCon(QWidget* parent) : TForm(parent)
             regWriteInt(option.name, option.fallback);
         }
     }
+}
 
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+void TfrmSelCon::buildBrand()
+{
     Image1 = new QLabel(this);
     Image1->setMinimumSize(370, 116);
     Image1->setAlignment(Qt::AlignCenter);
@@ -162,6 +191,10 @@ TfrmSelCon::TfrmSelCon(QWidget* parent) : TForm(parent)
     brandFont.setPointSize(brandFont.pointSize() + 3);
     Label1->setFont(brandFont);
     Label1->setMinimumHeight(24);
+}
+
+void TfrmSelCon::buildConnectionChoice()
+{
     Label2 = new QLabel(QStringLiteral("Select connection:"), this);
     Button1 = makeButton(this, " -> &Serial port");
     Button2 = makeButton(this, "-> &Modem -> Serial port");
@@ -170,9 +203,10 @@ TfrmSelCon::TfrmSelCon(QWidget* parent) : TForm(parent)
     Label3 = new QLabel(QStringLiteral("Port :"), this);
     ComboBoxPortSelect = new QComboBox(this);
     ComboBoxPortSelect->setMinimumSize(80, 26);
-    Label4 = new QLabel(this);
-    Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
 
+void TfrmSelCon::layOut()
+{
     auto* grid = new QGridLayout;
     grid->addWidget(Image1, 0, 0, 1, 4);
     grid->addWidget(Label1, 1, 0, 1, 4);
@@ -187,21 +221,6 @@ TfrmSelCon::TfrmSelCon(QWidget* parent) : TForm(parent)
     grid->addWidget(Label4, 8, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     setFixedLayout(this, grid, QSize(402, 392));
-
-    onClick(Button1, [this] { Button1Click(); });
-    onClick(Button2, [this] { Button2Click(); });
-    onClick(Button3, [this] { Button3Click(); });
-    onClick(Button4, [this] { Button4Click(); });
-
-    OpenDialog1.title = "Select readings file for demo";
-    OpenDialog1.filter = "Readings file (*.rea,*.dmp)|*.rea;*.dmp|All files (*.*)|*.*";
-    OpenDialog2.title = "Select settings file for demo";
-    OpenDialog2.filter = "Settings file (*.set,*.stt)|*.set;*.stt|All files (*.*)|*.*";
-
-    guarded([this] { FormCreate(); });
-    // The brand and version texts are known now: size the window before centring it.
-    layout()->activate();
-    centreOnScreen(this);
 }
 
 TfrmSelCon::~TfrmSelCon()

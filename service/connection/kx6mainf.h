@@ -57,6 +57,13 @@ protected:
     void FormCreate();
     void FormActivate() override;
     void FormClose() override;
+
+private:
+    // The constructor's steps, in their order.
+    void readOptions();  // each option from the store, or its default stored
+    void buildBrand();   // the logo and the brand's name
+    void buildConnectionChoice();  // a button per road and the port list
+    void layOut();
 };
 
 extern TfrmSelCon* frmSelCon;

@@ -36,39 +36,31 @@ TfrmADControl::TfrmADControl(QWidget* parent) : TForm(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
+    buildLoopOutputs();
+    buildRelayOutputs();
+    buildCurrentInputs();
+    buildDigitalInputs();
+
+    Label7 = new QLabel(this);
+    ButtonAuxLoopBack = new QPushButton(QStringLiteral("AUX loopback test"), this);
+    ButtonExit = new QPushButton(QStringLiteral("E&xit menu"), this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(TICK_MS);
+    connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
+
+    layOut();
+
+    onClick(ButtonAuxLoopBack, [this] { ButtonAuxLoopBackClick(); });
+    onClick(ButtonExit, [this] { ButtonExitClick(); });
+}
+
+void TfrmADControl::buildLoopOutputs()
+{
     GroupBox1 = new QGroupBox(QStringLiteral(" Current outputs (mA) "), this);
-    auto bar = [this] {
-        auto* b = new QScrollBar(Qt::Horizontal, GroupBox1);
-        b->setRange(LOOP_MIN_POSITION, LOOP_MAX_POSITION);
-        b->setPageStep(100);
-        b->setValue(LOOP_MIN_POSITION);
-        b->setMinimumWidth(160);
-        // Reached by Tab and moved by the keys as a track bar is: left, up and
-        // PageUp lower the current, right, down and PageDown raise it. A
-        // scroll bar's own keys would run the other way for some of them.
-        b->setFocusPolicy(Qt::StrongFocus);
-        onKeyDown(b, [b](int key, Qt::KeyboardModifiers) {
-            QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
-            switch (key) {
-            case Qt::Key_Left:
-            case Qt::Key_Up: action = QAbstractSlider::SliderSingleStepSub; break;
-            case Qt::Key_Right:
-            case Qt::Key_Down: action = QAbstractSlider::SliderSingleStepAdd; break;
-            case Qt::Key_PageUp: action = QAbstractSlider::SliderPageStepSub; break;
-            case Qt::Key_PageDown: action = QAbstractSlider::SliderPageStepAdd; break;
-            case Qt::Key_Home: action = QAbstractSlider::SliderToMinimum; break;
-            case Qt::Key_End: action = QAbstractSlider::SliderToMaximum; break;
-            default: return false;
-            }
-            b->triggerAction(action);
-            return true;
-        });
-        connect(b, &QScrollBar::valueChanged, this, [this] { guarded([this] { ScrollBar1Change(); }); });
-        return b;
-    };
-    ScrollBar1 = bar();
-    ScrollBar2 = bar();
-    ScrollBar3 = bar();
+    ScrollBar1 = newLoopBar();
+    ScrollBar2 = newLoopBar();
+    ScrollBar3 = newLoopBar();
     Label1 = label("4.0", GroupBox1);
     Label3 = label("4.0", GroupBox1);
     Label5 = label("4.0", GroupBox1);
@@ -88,7 +80,41 @@ TfrmADControl::TfrmADControl(QWidget* parent) : TForm(parent)
         loopRows[row].value->setMinimumWidth(loopRows[row].value->fontMetrics().horizontalAdvance("20.0") + 4);
         loopRows[row].value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
+}
 
+QScrollBar* TfrmADControl::newLoopBar()
+{
+    auto* b = new QScrollBar(Qt::Horizontal, GroupBox1);
+    b->setRange(LOOP_MIN_POSITION, LOOP_MAX_POSITION);
+    b->setPageStep(100);
+    b->setValue(LOOP_MIN_POSITION);
+    b->setMinimumWidth(160);
+    // Reached by Tab and moved by the keys as a track bar is: left, up and
+    // PageUp lower the current, right, down and PageDown raise it. A
+    // scroll bar's own keys would run the other way for some of them.
+    b->setFocusPolicy(Qt::StrongFocus);
+    onKeyDown(b, [b](int key, Qt::KeyboardModifiers) {
+        QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+        switch (key) {
+        case Qt::Key_Left:
+        case Qt::Key_Up: action = QAbstractSlider::SliderSingleStepSub; break;
+        case Qt::Key_Right:
+        case Qt::Key_Down: action = QAbstractSlider::SliderSingleStepAdd; break;
+        case Qt::Key_PageUp: action = QAbstractSlider::SliderPageStepSub; break;
+        case Qt::Key_PageDown: action = QAbstractSlider::SliderPageStepAdd; break;
+        case Qt::Key_Home: action = QAbstractSlider::SliderToMinimum; break;
+        case Qt::Key_End: action = QAbstractSlider::SliderToMaximum; break;
+        default: return false;
+        }
+        b->triggerAction(action);
+        return true;
+    });
+    connect(b, &QScrollBar::valueChanged, this, [this] { guarded([this] { ScrollBar1Change(); }); });
+    return b;
+}
+
+void TfrmADControl::buildRelayOutputs()
+{
     GroupBox2 = new QGroupBox(QStringLiteral(" Relay outputs "), this);
     auto* relays = new QVBoxLayout(GroupBox2);
     auto relay = [this, relays](const char* text) {
@@ -103,7 +129,10 @@ TfrmADControl::TfrmADControl(QWidget* parent) : TForm(parent)
     CheckBox3 = relay("Gas alarm");
     CheckBox4 = relay("Aux relay 1");
     CheckBox5 = relay("Aux relay 2");
+}
 
+void TfrmADControl::buildCurrentInputs()
+{
     GroupBox3 = new QGroupBox(QStringLiteral(" Current inputs (mA) "), this);
     LabelTemp = label("Temperature", GroupBox3);
     LabelTempCurr = label("0.00", GroupBox3);
@@ -120,7 +149,10 @@ TfrmADControl::TfrmADControl(QWidget* parent) : TForm(parent)
         currentRows[row].second->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         currentRows[row].second->setMinimumWidth(currentRows[row].second->fontMetrics().horizontalAdvance("000.00") + 4);
     }
+}
 
+void TfrmADControl::buildDigitalInputs()
+{
     GroupBox4 = new QGroupBox(QStringLiteral(" Digital inputs "), this);
     auto* digital = new QVBoxLayout(GroupBox4);
     auto input = [this, digital](const char* text) {
@@ -135,15 +167,10 @@ TfrmADControl::TfrmADControl(QWidget* parent) : TForm(parent)
     CheckBoxSpanIn = input("Span");
     CheckBoxExtra1In = input("Extra-1");
     CheckBoxExtra2In = input("Extra-2");
+}
 
-    Label7 = new QLabel(this);
-    ButtonAuxLoopBack = new QPushButton(QStringLiteral("AUX loopback test"), this);
-    ButtonExit = new QPushButton(QStringLiteral("E&xit menu"), this);
-
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(TICK_MS);
-    connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
-
+void TfrmADControl::layOut()
+{
     auto* outputs = new QVBoxLayout;
     outputs->addWidget(GroupBox1);
     outputs->addWidget(GroupBox2);
@@ -161,9 +188,6 @@ TfrmADControl::TfrmADControl(QWidget* parent) : TForm(parent)
     column->addLayout(groups);
     column->addLayout(buttons);
     setFixedLayout(this, column, QSize(430, 300));
-
-    onClick(ButtonAuxLoopBack, [this] { ButtonAuxLoopBackClick(); });
-    onClick(ButtonExit, [this] { ButtonExitClick(); });
 }
 
 TfrmADControl::~TfrmADControl()

@@ -79,6 +79,15 @@ protected:
     void FormClose() override;
 
 private:
+    // The constructor's steps, in their order: the four groups, then the
+    // window's layout once the button row and the timer are made.
+    void buildLoopOutputs();  // a name, a scroll bar and its current per loop
+    QScrollBar* newLoopBar();  // moved by the keys as a track bar is
+    void buildRelayOutputs();
+    void buildCurrentInputs();
+    void buildDigitalInputs();
+    void layOut();  // outputs beside inputs, the button row below
+
     std::array<int, LOOP_OUTPUTS> positions() const;
     std::array<bool, RELAY_OUTPUTS> relaysChecked() const;
     // Shows what the last read left and starts the next one, unless a read is

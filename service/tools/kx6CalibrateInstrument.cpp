@@ -98,9 +98,30 @@ TfrmCalibrateInstrument::TfrmCalibrateInstrument(QWidget* parent) : TForm(parent
     Label1->setMinimumSize(430, 113);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
+    buildLastCalibration();
+    buildConditions();
+
+    LabelNoConnection = new QLabel(QStringLiteral("No connection"), this);
+    LabelNoConnection->setAlignment(Qt::AlignCenter);
+    LabelNoConnection->hide();
+
+    QVBoxLayout* lists = buildGasTable();
+    buildModeChoice();
+    ButtonCalibrate = new QPushButton(QStringLiteral("&Calibrate instrument"), this);
+    ButtonExit = new QPushButton(QStringLiteral("E&xit menu"), this);
+
+    layOut(lists);
+    connectControls();
+}
+
+void TfrmCalibrateInstrument::buildLastCalibration()
+{
     Label4 = new QLabel(QStringLiteral("Last calibration time:"), this);
     Panel1 = newInstrumentTimePickers(this, DateTimePicker1, DateTimePicker2);
+}
 
+void TfrmCalibrateInstrument::buildConditions()
+{
     SG1 = newGrid(this, {QStringLiteral("Pressure, bar"), QStringLiteral("Temperature, C"), QStringLiteral("OPL, m")},
                   {90, 101, 64});
     // The pickers and the conditions grid show the analyser's values; nothing reads them back.
@@ -108,11 +129,10 @@ TfrmCalibrateInstrument::TfrmCalibrateInstrument(QWidget* parent) : TForm(parent
         displayOnly(shown);
     SG1->setRowCount(1);
     Button3 = new QPushButton(QStringLiteral("Change P,T,OPL"), this);
+}
 
-    LabelNoConnection = new QLabel(QStringLiteral("No connection"), this);
-    LabelNoConnection->setAlignment(Qt::AlignCenter);
-    LabelNoConnection->hide();
-
+QVBoxLayout* TfrmCalibrateInstrument::buildGasTable()
+{
     SG = newGrid(this,
                  {QStringLiteral("Component"), QStringLiteral("Unit"), QStringLiteral("Measured"),
                   QStringLiteral("True value")},
@@ -140,7 +160,11 @@ TfrmCalibrateInstrument::TfrmCalibrateInstrument(QWidget* parent) : TForm(parent
     }
     lists->addStretch();
     fitHeight(SG1);
+    return lists;
+}
 
+void TfrmCalibrateInstrument::buildModeChoice()
+{
     RadioButton1 = new QRadioButton(QStringLiteral("&Proportional"), this);
     RadioButton1->setChecked(true);
     RadioButton2 = new QRadioButton(QStringLiteral("&Global"), this);
@@ -151,9 +175,10 @@ TfrmCalibrateInstrument::TfrmCalibrateInstrument(QWidget* parent) : TForm(parent
     Label3 = new QLabel(QStringLiteral("Calibration signature:"), this);
     Edit2 = new QLineEdit(this);
     Edit2->setMaxLength(16);
-    ButtonCalibrate = new QPushButton(QStringLiteral("&Calibrate instrument"), this);
-    ButtonExit = new QPushButton(QStringLiteral("E&xit menu"), this);
+}
 
+void TfrmCalibrateInstrument::layOut(QVBoxLayout* lists)
+{
     auto* layout = new QVBoxLayout;
     layout->addWidget(Label1);
     auto* time = new QHBoxLayout;
@@ -186,7 +211,10 @@ TfrmCalibrateInstrument::TfrmCalibrateInstrument(QWidget* parent) : TForm(parent
     buttons->addWidget(ButtonExit);
     layout->addLayout(buttons);
     setFixedLayout(this, layout, QSize(463, 441));
+}
 
+void TfrmCalibrateInstrument::connectControls()
+{
     connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             guarded([this] { RadioButton1Click(); });

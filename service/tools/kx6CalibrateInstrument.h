@@ -16,6 +16,7 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 class QTimeEdit;
+class QVBoxLayout;
 
 class TfrmCalibrateInstrument : public TForm {
     Q_OBJECT
@@ -64,6 +65,18 @@ protected:
     void FormShow() override;
 
 private:
+    // The constructor's steps, in their order.
+    void buildLastCalibration();  // its caption and its date and time pickers
+    // The grid of pressure, temperature and path length, and its button; the
+    // grid and the pickers only show.
+    void buildConditions();
+    // The gas lines' grid and, beside its rows, their lists, returned as a
+    // column; both grids' rows are as high as a list.
+    QVBoxLayout* buildGasTable();
+    void buildModeChoice();  // proportional or global, its password, the signature
+    void layOut(QVBoxLayout* lists);
+    void connectControls();
+
     QComboBox* list(int i) const;
     bool readingsFailing() const;
     void setTrueValues(int rows);
