@@ -170,8 +170,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    // The steps of the constructor, in the order it takes them; the controls
-    // of the client area go on `client`.
+    // The constructor's steps, in their order; the controls of the client
+    // area go on `client`.
     void buildPreferencesMenu();
     QHBoxLayout* buildStatusRow(QWidget* client);
     QHBoxLayout* buildLineTable(QWidget* client);
@@ -180,7 +180,6 @@ private:
     void buildExtraReadings(QWidget* client);
     void buildExtraToggle(QWidget* client);
     QVBoxLayout* buildButtonColumn(QWidget* client);
-    void addToolButtons(QVBoxLayout* buttonColumn, QWidget* client);
     QHBoxLayout* buildPeriodRow(QWidget* client);
     void layOutClient(QWidget* client, QLayout* statusRow, QLayout* table, QLayout* values, QLayout* buttonColumn);
     void buildGasParamMenu();
