@@ -362,6 +362,37 @@ void TfrmInstReadText::buildExtraToggle(QWidget* client)
 // The tool buttons, the update period and Exit, one under the other.
 QVBoxLayout* TfrmInstReadText::buildButtonColumn(QWidget* client)
 {
+    auto* buttonColumn = new QVBoxLayout;
+    buttonColumn->setSpacing(2);
+    // The column's design width; the buttons grow with their captions.
+    buttonColumn->addSpacerItem(new QSpacerItem(183, 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    addToolButtons(buttonColumn, client);
+    ButtonUpdatePeriod = new QPushButton(QStringLiteral("Screen &update period (s)"), client);
+    onClick(ButtonUpdatePeriod, [this] { ButtonUpdatePeriodClick(); });
+    EditUpdatePeriod = new QLineEdit(QStringLiteral("5"), client);
+    EditUpdatePeriod->setMaxLength(4);
+    EditUpdatePeriod->setFixedWidth(std::max(40, EditUpdatePeriod->fontMetrics().horizontalAdvance("0000") + 12));
+    EditUpdatePeriod->hide();
+    EditUpdatePeriod->installEventFilter(this);
+    onEnter(EditUpdatePeriod, [this] { EditUpdatePeriodExit(); });
+    // The edit, while shown, takes its width from the button.
+    auto* periodRow = new QHBoxLayout;
+    periodRow->setSpacing(0);
+    periodRow->addWidget(ButtonUpdatePeriod);
+    periodRow->addWidget(EditUpdatePeriod);
+    buttonColumn->addSpacing(8);
+    buttonColumn->addLayout(periodRow);
+    ButtonExit = new QPushButton(QStringLiteral("E&xit"), client);
+    onClick(ButtonExit, [this] { ButtonExitClick(); });
+    buttonColumn->addSpacing(10);
+    buttonColumn->addWidget(ButtonExit);
+    buttonColumn->addStretch();
+    return buttonColumn;
+}
+
+// The buttons of the tool windows.
+void TfrmInstReadText::addToolButtons(QVBoxLayout* buttonColumn, QWidget* client)
+{
     struct ButtonRow {
         QPushButton** button;
         const char* caption;
@@ -380,43 +411,11 @@ QVBoxLayout* TfrmInstReadText::buildButtonColumn(QWidget* client)
         {&Button13, "Ma&nual instrument control", &TfrmInstReadText::Button13Click},
         {&Button12, "Ab&out", &TfrmInstReadText::Button12Click},
     };
-    auto* buttonColumn = new QVBoxLayout;
-    buttonColumn->setSpacing(2);
-    // The column's design width; the buttons grow with their captions.
-    buttonColumn->addSpacerItem(new QSpacerItem(183, 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
     for (const ButtonRow& b : buttons) {
         *b.button = new QPushButton(toQ(b.caption), client);
         onClick(*b.button, [this, handler = b.handler] { (this->*handler)(); });
         buttonColumn->addWidget(*b.button);
     }
-    QHBoxLayout* periodRow = buildPeriodRow(client);
-    buttonColumn->addSpacing(8);
-    buttonColumn->addLayout(periodRow);
-    ButtonExit = new QPushButton(QStringLiteral("E&xit"), client);
-    onClick(ButtonExit, [this] { ButtonExitClick(); });
-    buttonColumn->addSpacing(10);
-    buttonColumn->addWidget(ButtonExit);
-    buttonColumn->addStretch();
-    return buttonColumn;
-}
-
-// The update period's button and the edit that stands in for it.
-QHBoxLayout* TfrmInstReadText::buildPeriodRow(QWidget* client)
-{
-    ButtonUpdatePeriod = new QPushButton(QStringLiteral("Screen &update period (s)"), client);
-    onClick(ButtonUpdatePeriod, [this] { ButtonUpdatePeriodClick(); });
-    EditUpdatePeriod = new QLineEdit(QStringLiteral("5"), client);
-    EditUpdatePeriod->setMaxLength(4);
-    EditUpdatePeriod->setFixedWidth(std::max(40, EditUpdatePeriod->fontMetrics().horizontalAdvance("0000") + 12));
-    EditUpdatePeriod->hide();
-    EditUpdatePeriod->installEventFilter(this);
-    onEnter(EditUpdatePeriod, [this] { EditUpdatePeriodExit(); });
-    // The edit, while shown, takes its width from the button.
-    auto* periodRow = new QHBoxLayout;
-    periodRow->setSpacing(0);
-    periodRow->addWidget(ButtonUpdatePeriod);
-    periodRow->addWidget(EditUpdatePeriod);
-    return periodRow;
 }
 
 // The client area: the status line over the readings and the button column.

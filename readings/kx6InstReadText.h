@@ -180,7 +180,7 @@ private:
     void buildExtraReadings(QWidget* client);
     void buildExtraToggle(QWidget* client);
     QVBoxLayout* buildButtonColumn(QWidget* client);
-    QHBoxLayout* buildPeriodRow(QWidget* client);
+    void addToolButtons(QVBoxLayout* buttonColumn, QWidget* client);
     void layOutClient(QWidget* client, QLayout* statusRow, QLayout* table, QLayout* values, QLayout* buttonColumn);
     void buildGasParamMenu();
 
