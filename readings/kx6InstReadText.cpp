@@ -148,6 +148,25 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
     client->installEventFilter(this);
     layout->addWidget(client);
 
+    buildPreferencesMenu();
+    QHBoxLayout* statusRow = buildStatusRow(client);
+    QHBoxLayout* table = buildLineTable(client);
+    buildSpectralPanel(client);
+    QGridLayout* values = buildValueRows(client);
+    buildExtraReadings(client);
+    buildExtraToggle(client);
+    QVBoxLayout* buttonColumn = buildButtonColumn(client);
+    layOutClient(client, statusRow, table, values, buttonColumn);
+    buildGasParamMenu();
+
+    // Out-of-range stored periods count as missing: a bad option must never
+    // make the readings loop poll without pause.
+    logSettings.updatePeriod = registryUpdatePeriod();
+    updatePreferenceCaptions();
+}
+
+void TfrmInstReadText::buildPreferencesMenu()
+{
     Preferences = MainMenu1->addMenu(QStringLiteral("Preferences"));
     Preferences->setToolTipsVisible(true);
     prefNotifyOnOK = Preferences->addMenu(QStringLiteral("Notify on success"));
@@ -177,8 +196,11 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
         connect(item, &QAction::triggered, this, [this, item] { guarded([&] { UploadOnEnterClick(item); }); });
     for (QAction* item : {N12, N22, N32, N42})
         connect(item, &QAction::triggered, this, [this, item] { guarded([&] { PlotLineWidthClick(item); }); });
+}
 
-    // Status line.
+// The status line, with the measure mode and its switch at the right.
+QHBoxLayout* TfrmInstReadText::buildStatusRow(QWidget* client)
+{
     Label70 = newLabel(client, "Status:", 0);
     Label2 = newBoldLabel(client, 150);
     Label1 = newLabel(client, "Serial No.:", 0);
@@ -208,8 +230,12 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
     statusRow->addStretch();
     for (QWidget* w : std::initializer_list<QWidget*>{ButtonMeasureMode, LabelMeasureMode, ComboBoxMeasureMode})
         statusRow->addWidget(w);
+    return statusRow;
+}
 
-    // The gas-line table: row titles, then one column per line.
+// The gas-line table: row titles, then one column per line.
+QHBoxLayout* TfrmInstReadText::buildLineTable(QWidget* client)
+{
     auto* table = new QHBoxLayout;
     table->setSpacing(1);
     Panel9 = new QFrame(client);
@@ -238,8 +264,12 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
         table->addWidget(panel);
     }
     table->addStretch();
+    return table;
+}
 
-    // Spectral temperatures.
+// The spectral temperatures.
+void TfrmInstReadText::buildSpectralPanel(QWidget* client)
+{
     Panel7 = new QFrame(client);
     auto* spectral = new QGridLayout(Panel7);
     spectral->setContentsMargins(0, 0, 0, 0);
@@ -251,8 +281,11 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
                    },
                    QSize(130, ROW_HEIGHT), QSize(104, ROW_HEIGHT));
     Panel7->hide();
+}
 
-    // Single values; three captions open the configuration editor.
+// Single values; three captions open the configuration editor.
+QGridLayout* TfrmInstReadText::buildValueRows(QWidget* client)
+{
     auto* values = new QGridLayout;
     addCaptionRows(values, client,
                    {
@@ -266,8 +299,12 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
         caption->setCursor(Qt::PointingHandCursor);
         caption->installEventFilter(this);
     }
+    return values;
+}
 
-    // Extra readings.
+// The extra readings: a panel of captions beside a panel of values.
+void TfrmInstReadText::buildExtraReadings(QWidget* client)
+{
     Panel5 = new QFrame(client);
     Panel6 = new QFrame(client);
     QVBoxLayout* extraCaptions = columnLayout(Panel5);
@@ -293,7 +330,11 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
     }
     extraCaptions->addStretch();
     extraValues->addStretch();
+}
 
+// The panel that shows and hides the extra readings.
+void TfrmInstReadText::buildExtraToggle(QWidget* client)
+{
     Panel8 = new QFrame(client);
     Panel8->setFrameShape(QFrame::Panel);
     Panel8->setLineWidth(2);
@@ -316,36 +357,17 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
     // A hidden button's mnemonic does not fire, so the window carries it.
     auto* altH = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_H), this);
     connect(altH, &QShortcut::activated, SB1dummy, &QPushButton::click);
+}
 
-    // The tool buttons.
-    struct ButtonRow {
-        QPushButton** button;
-        const char* caption;
-        void (TfrmInstReadText::*handler)();
-    };
-    const ButtonRow buttons[] = {
-        {&Button1, "&Plot readings", &TfrmInstReadText::Button1Click},
-        {&Button2, "&Second harmonic signal", &TfrmInstReadText::Button2Click},
-        {&Button3, "&Log readings", &TfrmInstReadText::Button3Click},
-        {&Button4, "View &error log", &TfrmInstReadText::Button4Click},
-        {&Button5, "&Measurement configuration", &TfrmInstReadText::Button5Click},
-        {&ButtonGasParam, "G&as specific parameters", &TfrmInstReadText::ButtonGasParamClick},
-        {&Button7, "&Calibrate instrument", &TfrmInstReadText::Button7Click},
-        {&Button11, "&TCP/IP && modem configuration", &TfrmInstReadText::Button11Click},
-        {&Button8, "&File download / upload", &TfrmInstReadText::Button8Click},
-        {&Button13, "Ma&nual instrument control", &TfrmInstReadText::Button13Click},
-        {&Button12, "Ab&out", &TfrmInstReadText::Button12Click},
-    };
+// The tool buttons, the update period and Exit, one under the other.
+QVBoxLayout* TfrmInstReadText::buildButtonColumn(QWidget* client)
+{
     auto* buttonColumn = new QVBoxLayout;
     buttonColumn->setSpacing(2);
     // The column's design width; the buttons grow with their captions.
     auto* columnWidth = new QSpacerItem(183, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     buttonColumn->addSpacerItem(columnWidth);
-    for (const ButtonRow& b : buttons) {
-        *b.button = new QPushButton(toQ(b.caption), client);
-        onClick(*b.button, [this, handler = b.handler] { (this->*handler)(); });
-        buttonColumn->addWidget(*b.button);
-    }
+    addToolButtons(buttonColumn, client);
     ButtonUpdatePeriod = new QPushButton(QStringLiteral("Screen &update period (s)"), client);
     onClick(ButtonUpdatePeriod, [this] { ButtonUpdatePeriodClick(); });
     EditUpdatePeriod = new QLineEdit(QStringLiteral("5"), client);
@@ -370,7 +392,41 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
     buttonColumn->addSpacing(10);
     buttonColumn->addWidget(ButtonExit);
     buttonColumn->addStretch();
+    return buttonColumn;
+}
 
+// The buttons of the tool windows.
+void TfrmInstReadText::addToolButtons(QVBoxLayout* buttonColumn, QWidget* client)
+{
+    struct ButtonRow {
+        QPushButton** button;
+        const char* caption;
+        void (TfrmInstReadText::*handler)();
+    };
+    const ButtonRow buttons[] = {
+        {&Button1, "&Plot readings", &TfrmInstReadText::Button1Click},
+        {&Button2, "&Second harmonic signal", &TfrmInstReadText::Button2Click},
+        {&Button3, "&Log readings", &TfrmInstReadText::Button3Click},
+        {&Button4, "View &error log", &TfrmInstReadText::Button4Click},
+        {&Button5, "&Measurement configuration", &TfrmInstReadText::Button5Click},
+        {&ButtonGasParam, "G&as specific parameters", &TfrmInstReadText::ButtonGasParamClick},
+        {&Button7, "&Calibrate instrument", &TfrmInstReadText::Button7Click},
+        {&Button11, "&TCP/IP && modem configuration", &TfrmInstReadText::Button11Click},
+        {&Button8, "&File download / upload", &TfrmInstReadText::Button8Click},
+        {&Button13, "Ma&nual instrument control", &TfrmInstReadText::Button13Click},
+        {&Button12, "Ab&out", &TfrmInstReadText::Button12Click},
+    };
+    for (const ButtonRow& b : buttons) {
+        *b.button = new QPushButton(toQ(b.caption), client);
+        onClick(*b.button, [this, handler = b.handler] { (this->*handler)(); });
+        buttonColumn->addWidget(*b.button);
+    }
+}
+
+// The client area: the status line over the readings and the button column.
+void TfrmInstReadText::layOutClient(QWidget* client, QLayout* statusRow, QLayout* table, QLayout* values,
+                                    QLayout* buttonColumn)
+{
     auto* lowerLeft = new QVBoxLayout;
     lowerLeft->addWidget(Panel7);
     lowerLeft->addLayout(values);
@@ -403,7 +459,11 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
     clientLayout->addLayout(body);
     // The design's width; the height is what the rows take, with no band below them.
     layOutAtLeast(client, clientLayout, QSize(631, 0));
+}
 
+// The pop-up of "Gas specific parameters": which line to edit.
+void TfrmInstReadText::buildGasParamMenu()
+{
     PopupMenuGasParam = new QMenu(this);
     N11 = PopupMenuGasParam->addAction(QStringLiteral("1"));
     N21 = PopupMenuGasParam->addAction(QStringLiteral("2"));
@@ -411,11 +471,6 @@ TfrmInstReadText::TfrmInstReadText(QWidget* parent) : TForm(parent)
     N41 = PopupMenuGasParam->addAction(QStringLiteral("4"));
     for (QAction* item : {N11, N21, N31, N41})
         connect(item, &QAction::triggered, this, [this, item] { guarded([&] { LinenoSelect(item); }); });
-
-    // Out-of-range stored periods count as missing: a bad option must never
-    // make the readings loop poll without pause.
-    logSettings.updatePeriod = registryUpdatePeriod();
-    updatePreferenceCaptions();
 }
 
 QLabel* TfrmInstReadText::label(int number) const

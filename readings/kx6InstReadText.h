@@ -12,11 +12,15 @@
 class QAction;
 class QComboBox;
 class QFrame;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QVBoxLayout;
 
 class TfrmInstReadText : public TForm {
     Q_OBJECT
@@ -166,6 +170,20 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The constructor's steps, in their order; the controls of the client
+    // area go on `client`.
+    void buildPreferencesMenu();
+    QHBoxLayout* buildStatusRow(QWidget* client);
+    QHBoxLayout* buildLineTable(QWidget* client);
+    void buildSpectralPanel(QWidget* client);
+    QGridLayout* buildValueRows(QWidget* client);
+    void buildExtraReadings(QWidget* client);
+    void buildExtraToggle(QWidget* client);
+    QVBoxLayout* buildButtonColumn(QWidget* client);
+    void addToolButtons(QVBoxLayout* buttonColumn, QWidget* client);
+    void layOutClient(QWidget* client, QLayout* statusRow, QLayout* table, QLayout* values, QLayout* buttonColumn);
+    void buildGasParamMenu();
+
     void showExtraReadings(bool on);
     void updatePreferenceCaptions();
 

@@ -77,9 +77,26 @@ TfrmSelLogVar::TfrmSelLogVar(QWidget* parent) : TForm(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint);
 
-    // The gas lines. Captions and boxes share one grid, so that a caption
-    // stands on the line of the boxes it names at any font; each line's panel
-    // is the frame behind its column, with a narrow margin column either side.
+    QGridLayout* lines = buildLinePanels();
+    QGridLayout* singles = buildSingleReadings();
+    buildLogfileGroup();
+    QHBoxLayout* buttons = buildButtonRow();
+
+    auto* content = new QGridLayout;
+    content->addLayout(lines, 0, 0);
+    content->addLayout(singles, 0, 1, 2, 1);
+    content->addWidget(GroupBox1, 1, 0);
+    content->addLayout(buttons, 2, 0, 1, 2);
+    setFixedLayout(this, content, QSize(720, 520));
+
+    connectHandlers();
+}
+
+// The gas lines. Captions and boxes share one grid, so that a caption
+// stands on the line of the boxes it names at any font; each line's panel
+// is the frame behind its column, with a narrow margin column either side.
+QGridLayout* TfrmSelLogVar::buildLinePanels()
+{
     auto* lines = lineGrid_ = new QGridLayout;
     lines->setVerticalSpacing(0);
     lines->setHorizontalSpacing(0);
@@ -112,29 +129,37 @@ TfrmSelLogVar::TfrmSelLogVar(QWidget* parent) : TForm(parent)
     lines->setRowStretch(7, 1);  // room to spare goes below the panels
     for (int p = 0; p < 4; ++p)
         showLinePanel(p, p < 3, {true, true, true, true, true, true});
+    return lines;
+}
 
-    // Single readings: a caption and its box per row of one grid.
+struct TfrmSelLogVar::Single {
+    const char* caption;
+    QCheckBox** box;
+    int flag;
+};
+
+// Rows of a caption and its box, from row `first` on, each box the variable
+// of its flag; returns the captions' labels.
+std::vector<QLabel*> TfrmSelLogVar::addSingles(QGridLayout* grid, std::initializer_list<Single> rows, int first,
+                                               int column, QWidget* parent)
+{
+    std::vector<QLabel*> captions;
+    int r = first;
+    for (const Single& s : rows) {
+        captions.push_back(rowLabel(s.caption, parent));
+        grid->addWidget(captions.back(), r, column);
+        grid->addWidget(*s.box = valueBox(parent), r, column + 1);
+        variables_[s.flag] = *s.box;
+        ++r;
+    }
+    return captions;
+}
+
+// Single readings: a caption and its box per row of one grid.
+QGridLayout* TfrmSelLogVar::buildSingleReadings()
+{
     auto* singles = new QGridLayout;
     singles->setVerticalSpacing(0);
-    struct Single {
-        const char* caption;
-        QCheckBox** box;
-        int flag;
-    };
-    // The captions' labels of the rows, added from row `first` on.
-    auto addSingles = [this](QGridLayout* grid, std::initializer_list<Single> rows, int first, int column,
-                             QWidget* parent) {
-        std::vector<QLabel*> captions;
-        int r = first;
-        for (const Single& s : rows) {
-            captions.push_back(rowLabel(s.caption, parent));
-            grid->addWidget(captions.back(), r, column);
-            grid->addWidget(*s.box = valueBox(parent), r, column + 1);
-            variables_[s.flag] = *s.box;
-            ++r;
-        }
-        return captions;
-    };
     addSingles(singles,
                {{"Transmission (%)", &LabelTransmisVal, 18},
                 {"Gas Temperature (C)", &LabelGasTempVal, 19},
@@ -143,19 +168,28 @@ TfrmSelLogVar::TfrmSelLogVar(QWidget* parent) : TForm(parent)
                0, 0, this);
     int row = 4;
 
-    Panel7 = panel(this);
-    {
-        auto* grid = new QGridLayout(Panel7);
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setVerticalSpacing(0);
-        grid->addWidget(rowLabel("Spectral temp", Panel7), 0, 0);
-        addSingles(grid, {{"Inst", &Label67, 22}, {"Avg", &Label68, 23}, {"Std", &Label69, 24}}, 0, 1, Panel7);
-    }
+    buildSpectralPanel();
     singles->addWidget(Panel7, row++, 0, 1, 2);
+    buildExtraReadings(singles, row);
+    return singles;
+}
 
-    // The extra readings: the two panels are the frames behind the captions
-    // and the boxes; the captions are not the panels' children, so that they
-    // read as enabled as their boxes do.
+// The spectral temperatures, in a panel of their own.
+void TfrmSelLogVar::buildSpectralPanel()
+{
+    Panel7 = panel(this);
+    auto* grid = new QGridLayout(Panel7);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(0);
+    grid->addWidget(rowLabel("Spectral temp", Panel7), 0, 0);
+    addSingles(grid, {{"Inst", &Label67, 22}, {"Avg", &Label68, 23}, {"Std", &Label69, 24}}, 0, 1, Panel7);
+}
+
+// The extra readings: the two panels are the frames behind the captions
+// and the boxes; the captions are not the panels' children, so that they
+// read as enabled as their boxes do.
+void TfrmSelLogVar::buildExtraReadings(QGridLayout* singles, int row)
+{
     Panel5 = new QFrame(this);
     Panel5->setEnabled(false);
     Panel6 = new QFrame(this);
@@ -176,8 +210,11 @@ TfrmSelLogVar::TfrmSelLogVar(QWidget* parent) : TForm(parent)
                    row, 0, this);
     Label49 = extraCaptions.back();
     singles->setRowStretch(row + 10, 1);
+}
 
-    // The text layout.
+// The text layout of the log file.
+void TfrmSelLogVar::buildLogfileGroup()
+{
     GroupBox1 = new QGroupBox(QStringLiteral("Logfile configuration"), this);
     Edit1 = new QLineEdit(QStringLiteral("# "), GroupBox1);
     Edit1->setMaxLength(16);
@@ -197,44 +234,49 @@ TfrmSelLogVar::TfrmSelLogVar(QWidget* parent) : TForm(parent)
     CheckBox26 = new QCheckBox(QStringLiteral("Include variable names on top of data columns"), GroupBox1);
     Button5 = new QPushButton(QStringLiteral("&Default"), GroupBox1);
     Button6 = new QPushButton(QStringLiteral("&Spreadsheet  friendly"), GroupBox1);
-    {
-        auto* grid = new QGridLayout(GroupBox1);
-        grid->addWidget(rowLabel("Text qualifier :", GroupBox1), 0, 0);
-        grid->addWidget(Edit1, 0, 1);
-        grid->addWidget(CheckBox25, 1, 0, 1, 2);
-        grid->addWidget(CheckBox27, 2, 0, 1, 2);
-        grid->addWidget(rowLabel("Comment :", GroupBox1), 3, 0);
-        grid->addWidget(Edit2, 3, 1, 1, 2);
-        grid->addWidget(rowLabel("Data separator :", GroupBox1), 4, 0);
-        grid->addWidget(RadioButton1, 4, 1);
-        grid->addWidget(RadioButton2, 5, 1);
-        grid->addWidget(ComboBox2, 5, 2);
-        grid->addWidget(rowLabel("Decimal separator :", GroupBox1), 6, 0);
-        grid->addWidget(ComboBox3, 6, 1);
-        grid->addWidget(CheckBox26, 7, 0, 1, 3);
-        auto* presets = new QHBoxLayout;
-        presets->addWidget(Button5);
-        presets->addWidget(Button6);
-        presets->addStretch();
-        grid->addLayout(presets, 8, 0, 1, 3);
-    }
+    layOutLogfileGroup();
+}
 
+void TfrmSelLogVar::layOutLogfileGroup()
+{
+    auto* grid = new QGridLayout(GroupBox1);
+    grid->addWidget(rowLabel("Text qualifier :", GroupBox1), 0, 0);
+    grid->addWidget(Edit1, 0, 1);
+    grid->addWidget(CheckBox25, 1, 0, 1, 2);
+    grid->addWidget(CheckBox27, 2, 0, 1, 2);
+    grid->addWidget(rowLabel("Comment :", GroupBox1), 3, 0);
+    grid->addWidget(Edit2, 3, 1, 1, 2);
+    grid->addWidget(rowLabel("Data separator :", GroupBox1), 4, 0);
+    grid->addWidget(RadioButton1, 4, 1);
+    grid->addWidget(RadioButton2, 5, 1);
+    grid->addWidget(ComboBox2, 5, 2);
+    grid->addWidget(rowLabel("Decimal separator :", GroupBox1), 6, 0);
+    grid->addWidget(ComboBox3, 6, 1);
+    grid->addWidget(CheckBox26, 7, 0, 1, 3);
+    auto* presets = new QHBoxLayout;
+    presets->addWidget(Button5);
+    presets->addWidget(Button6);
+    presets->addStretch();
+    grid->addLayout(presets, 8, 0, 1, 3);
+}
+
+// The buttons along the foot of the window.
+QHBoxLayout* TfrmSelLogVar::buildButtonRow()
+{
     ButtonCheckAll = new QPushButton(QStringLiteral("&Check all"), this);
     Button1 = new QPushButton(QStringLiteral("&Uncheck all"), this);
     ButtonAccept = new QPushButton(QStringLiteral("&Accept"), this);
     ButtonExit = new QPushButton(QStringLiteral("E&xit menu"), this);
-
-    auto* content = new QGridLayout;
-    content->addLayout(lines, 0, 0);
-    content->addLayout(singles, 0, 1, 2, 1);
-    content->addWidget(GroupBox1, 1, 0);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {ButtonCheckAll, Button1, ButtonAccept, ButtonExit})
         buttons->addWidget(b);
     buttons->addStretch();
-    content->addLayout(buttons, 2, 0, 1, 2);
-    setFixedLayout(this, content, QSize(720, 520));
+    return buttons;
+}
 
+// The handlers of the boxes and buttons; every tick marks the selection modified.
+void TfrmSelLogVar::connectHandlers()
+{
     for (QCheckBox* box : variables_)
         connect(box, &QCheckBox::clicked, this, [this] { guarded([this] { ModifySelect(); }); });
     onClick(ButtonCheckAll, [this] { ButtonCheckAllClick(); });

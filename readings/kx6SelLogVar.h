@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ class QComboBox;
 class QFrame;
 class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -107,6 +109,20 @@ protected:
     void FormClose() override;
 
 private:
+    // The constructor's steps, in their order.
+    QGridLayout* buildLinePanels();
+    QGridLayout* buildSingleReadings();
+    void buildSpectralPanel();
+    void buildExtraReadings(QGridLayout* singles, int row);
+    void buildLogfileGroup();
+    void layOutLogfileGroup();
+    QHBoxLayout* buildButtonRow();
+    void connectHandlers();
+    // A caption, its box and the box's column flag.
+    struct Single;
+    std::vector<QLabel*> addSingles(QGridLayout* grid, std::initializer_list<Single> rows, int first, int column,
+                                    QWidget* parent);
+
     // The grid column of a line panel's labels and boxes.
     static int linePanelColumn(int panel);
     // A line panel with its header and the boxes of its six rows that are wanted.
