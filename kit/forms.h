@@ -17,10 +17,18 @@ class QWidget;
 class TForm;
 class TReadingsThread;
 
+// What the operator chose in the password window; windows hide what is for
+// service mode only whenever it is not Service.
+enum class Access : int {
+    Service = 0,
+    User = 1,
+    Choosing = 3,  // the password window waits for a choice
+};
+
 // What every window asks of the connection window, the program's main window.
 class SelConShared : public SelConMessages {
 public:
-    int AccessMode = 1;  // 0 service mode, 1 user mode, 3 while the password window waits
+    Access AccessMode = Access::User;
     int UploadOnEnter = 0;
     int PlotLineWidth = 1;
     // Lives as long as the program; resumed by the scheduler for each read.

@@ -131,7 +131,7 @@ TfrmSelCon::TfrmSelCon(QWidget* parent) : TForm(parent)
     Timer1->stop();
     connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
 
-    AccessMode = 1;
+    AccessMode = Access::User;
 
     struct Option {
         const char* name;

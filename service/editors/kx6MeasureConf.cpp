@@ -172,7 +172,7 @@ TfrmMeasureConf::TfrmMeasureConf(QWidget* parent) : TVarEditor("&Reload variable
 void TfrmMeasureConf::FormShow()
 {
     setCaption(serialCaption(" Config"));
-    PageControl1->setTabVisible(3, frmSelCon && frmSelCon->AccessMode == 0);
+    PageControl1->setTabVisible(3, frmSelCon && frmSelCon->AccessMode == Access::Service);
     ReloadAll();
 }
 

@@ -177,7 +177,7 @@ void TfrmADControl::FormShow()
     ScrollBar1Change();
     CheckBox1Click();
     Timer1->start();
-    ButtonAuxLoopBack->setEnabled(forms::selCon && forms::selCon->AccessMode == 0);
+    ButtonAuxLoopBack->setEnabled(forms::selCon && forms::selCon->AccessMode == Access::Service);
 }
 
 void TfrmADControl::FormClose()

@@ -77,7 +77,7 @@ void TfrmInstrumentControl::FormShow()
 void TfrmInstrumentControl::FormActivate()
 {
     closeCalibrationWindow();
-    const int accessMode = forms::selCon ? forms::selCon->AccessMode : 1;
+    const Access accessMode = forms::selCon ? forms::selCon->AccessMode : Access::User;
     const SettingsVars& settings = instrumentVars.settings;
     const SwitchEnabling enabling =
         switchEnabling(accessMode, settings.serviceFlags, instrumentVars.info.progVer);

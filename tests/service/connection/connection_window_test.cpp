@@ -91,7 +91,7 @@ TEST_F(ConnectionWindow, AllFormsExistAndOnlyTheConnectionWindowShows)
         }
         EXPECT_EQ(form.widget->isVisible(), form.widget == frmSelCon) << form.className;
     }
-    EXPECT_EQ(frmSelCon->AccessMode, 3);  // the password window waits
+    EXPECT_EQ(frmSelCon->AccessMode, Access::Choosing);  // the password window waits
     EXPECT_FALSE(frmSelCon->Timer1->isActive());
     EXPECT_EQ(frmSelCon->Timer1->interval(), 500);
     EXPECT_EQ(frmSelCon->Button1->text(), " -> &Serial port");
@@ -167,7 +167,7 @@ TEST_F(ConnectionWindow, WithoutPortsTheListSaysAbsentAndEverySerialRoadStops)
         sink.clear();
         road();
         EXPECT_EQ(texts(), (std::vector<std::string>{"No serial port available"}));
-        EXPECT_EQ(linkState.linkMode, 0);
+        EXPECT_EQ(linkState.linkMode, LinkMode::None);
         EXPECT_EQ(linkState.modemLink, 0);
         EXPECT_TRUE(frmSelCon->isVisible());
         EXPECT_TRUE(frmSelCon->isEnabled());
@@ -296,7 +296,7 @@ TEST_F(DemoRoad, ShippedFilesReachThePasswordWindowWithoutALink)
     EXPECT_TRUE(frmPassword->isVisible());
     EXPECT_EQ(frmPassword->caption(), AppCaption + "10457");
     EXPECT_EQ(ApplicationTitle, "before");
-    EXPECT_EQ(linkState.linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, LinkMode::None);
 
     ASSERT_EQ(dialogs.requests().size(), 2u);
     EXPECT_EQ(dialogs.requests()[0].title, "Select readings file for demo");
@@ -308,8 +308,8 @@ TEST_F(DemoRoad, ShippedFilesReachThePasswordWindowWithoutALink)
     frmPassword->EditPassword->setText(QString::fromLatin1(instrumentVars.info.passw));
     frmPassword->ButtonAdvanced->click();
     EXPECT_TRUE(frmServiceMenu->isVisible());
-    EXPECT_EQ(frmSelCon->AccessMode, 0);
-    EXPECT_EQ(linkState.linkMode, 0);
+    EXPECT_EQ(frmSelCon->AccessMode, Access::Service);
+    EXPECT_EQ(linkState.linkMode, LinkMode::None);
 }
 
 TEST_F(DemoRoad, AFileThatCannotBeChosenOrReadLeavesDemoModeOff)
