@@ -61,7 +61,7 @@ void linkForms()
         frmInstReadText->SpeedButton1Click();
     };
     calls.restoreNormalMode = restoreNormalMode;
-    calls.brand = [] { return int(brand); };
+    calls.brand = [] { return int(selConState.brand); };
     calls.refreshCalibrationTable = [] {
         if (frmCalibrateInstrument->isVisible())
             frmCalibrateInstrument->RefreshTable();

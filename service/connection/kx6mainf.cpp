@@ -40,15 +40,9 @@ QTimer* readingsTimer()
 {
     return frmSelCon ? frmSelCon->Timer1 : nullptr;
 }
-std::uint8_t brand = 0;
+SelConState selConState;
 
 namespace {
-
-std::string programPath;
-
-// The port whose rate a speed detection found; -1 when no detection succeeded
-// since the last one that failed. Only then may the serial button skip it.
-int detectedPortIndex = -1;
 
 constexpr int FIRST_PORT = 1;
 constexpr int LAST_LISTED_PORT = 11;
@@ -74,15 +68,20 @@ QPushButton* makeButton(QWidget* parent, const char* text)
 
 }  // namespace
 
+void SelConState::reset()
+{
+    *this = SelConState{};
+}
+
 void setProgramFilePath(const std::string& path)
 {
-    programPath = path;
+    selConState.programPath = path;
 }
 
 std::string programFilePath()
 {
-    if (!programPath.empty())
-        return programPath;
+    if (!selConState.programPath.empty())
+        return selConState.programPath;
     const QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty() && !arguments.front().isEmpty())
         return platform::textToPath(arguments.front());
@@ -222,7 +221,7 @@ void TfrmSelCon::FormCreate()
     for (char& c : name)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const Branding branding = brandingOf(name);
-    brand = branding.brand;
+    selConState.brand = branding.brand;
     Label1->setText(QString::fromLatin1(branding.label));
     Image1->setPixmap(QPixmap(QStringLiteral(":/") + QString::fromLatin1(branding.resource)));
 
@@ -275,11 +274,11 @@ void TfrmSelCon::Button1Click()
         return;
 
     int r;
-    if (comHandleOpen() && linkState.comBaud > 0 && linkState.comIndex == port - 1 && detectedPortIndex == port - 1) {
+    if (comHandleOpen() && linkState.comBaud > 0 && linkState.comIndex == port - 1 && selConState.detectedPortIndex == port - 1) {
         r = 1;
     } else {
         r = detectComSpeed(static_cast<std::uint8_t>(port - 1), 2);
-        detectedPortIndex = r > 0 ? port - 1 : -1;
+        selConState.detectedPortIndex = r > 0 ? port - 1 : -1;
     }
 
     char message[200] = "";
@@ -308,7 +307,7 @@ void TfrmSelCon::Button1Click()
 void TfrmSelCon::Button2Click()
 {
     linkState.modemLink = 1;
-    detectedPortIndex = -1;
+    selConState.detectedPortIndex = -1;
     const int port = SelectedComPort();
     if (port < 0) {
         linkState.modemLink = 0;
@@ -392,10 +391,10 @@ bool TfrmSelCon::FormShortCut(int key, Qt::KeyboardModifiers modifiers)
             return true;
         const int tries = (modifiers & Qt::ShiftModifier) ? 7 : 2;
         if (detectComSpeed(static_cast<std::uint8_t>(port - 1), tries) > 0) {
-            detectedPortIndex = port - 1;
+            selConState.detectedPortIndex = port - 1;
             Alert("COM speed is %dbps!", linkState.comBaud);
         } else {
-            detectedPortIndex = -1;
+            selConState.detectedPortIndex = -1;
             Alert("Error detecting COM speed!");
         }
         return true;

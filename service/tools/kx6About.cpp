@@ -91,12 +91,12 @@ void TfrmAbout::FormShow()
     Label6->setText(toQ(parts.build));
 
     // Read at every show, so that a new connection's analyser is the one named.
-    const AboutBrandTexts texts = aboutBrandTexts(brand);
+    const AboutBrandTexts texts = aboutBrandTexts(selConState.brand);
     Label8->setText(toQ(texts.firm));
     Label7->setText(toQ(texts.product));
     const InfoVars& info = instrumentVars.info;
     const std::string progVer(info.progVer, strnlen(info.progVer, sizeof info.progVer));
-    Label12->setText(toQ(aboutFirmwareText(brand, progVer)));
+    Label12->setText(toQ(aboutFirmwareText(selConState.brand, progVer)));
 
     relayout(Label12);
     centreOnScreen(this);

@@ -12,6 +12,8 @@
 #include "link/requests.h"
 #include "link/serial.h"
 #include "service/app_forms.h"
+#include "service/connection/kx6ModemConnect.h"
+#include "service/connection/kx6TCPconnect.h"
 #include "service/connection/kx6mainf.h"
 
 void resetOptionsWithoutPorts()
@@ -27,6 +29,9 @@ void resetProgramState()
 {
     linkState.reset();
     codecState.reset();
+    tcpRoad.reset();
+    modemRoad.reset();
+    selConState.reset();
     std::memset(&instrumentVars, 0, sizeof instrumentVars);
     AppCaption.clear();
     ApplicationTitle.clear();
@@ -45,7 +50,6 @@ void StartupTest::TearDown()
 {
     destroyAllForms();
     resetProgramState();
-    setProgramFilePath("");
 }
 
 void StartupTest::recreateForms()

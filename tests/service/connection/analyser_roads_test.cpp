@@ -120,7 +120,7 @@ protected:
 
     bool waitForConnectEnd(int timeoutMs = 20000)
     {
-        return waitFor([] { return linkState.tcpConnecting == 0 && connectTcpThread && connectTcpThread->Finished(); },
+        return waitFor([] { return linkState.tcpConnecting == 0 && tcpRoad.connectTcpThread && tcpRoad.connectTcpThread->Finished(); },
                        timeoutMs);
     }
 
@@ -151,7 +151,7 @@ TEST_F(LanRoad, DefaultAddressFieldsThenConnectReadsTheAnalyserAndOpensThePasswo
     EXPECT_TRUE(frmPassword->isVisible());
     EXPECT_EQ(frmPassword->caption(), AppCaption + "4711");
     EXPECT_EQ(instrumentVars.info.instSerNo, 4711u);
-    EXPECT_EQ(tcpFirstConnect, 0);
+    EXPECT_EQ(tcpRoad.tcpFirstConnect, 0);
     EXPECT_EQ(frmTCPCon->ButtonConnect->text(), "&Connect");
     EXPECT_TRUE(frmTCPCon->ButtonCancel->isEnabled());
 
@@ -173,7 +173,7 @@ TEST_F(LanRoad, DefaultAddressFieldsThenConnectReadsTheAnalyserAndOpensThePasswo
     EXPECT_TRUE(programEnded());
     EXPECT_EQ(linkState.linkMode, LinkMode::None);
     EXPECT_FALSE(CS().active());
-    EXPECT_TRUE(connectTcpThread->Finished());
+    EXPECT_TRUE(tcpRoad.connectTcpThread->Finished());
 }
 
 TEST_F(LanRoad, UserModeAndAWrongPasswordAfterConnecting)
@@ -208,7 +208,7 @@ TEST_F(LanRoad, IncompatibleFirmwareLeavesTheDialogIdleWithTheLinkClosed)
     EXPECT_EQ(texts(), (std::vector<std::string>{"Eprom KX6 #6.0c2 is incompatible with service program."}));
     EXPECT_TRUE(frmTCPCon->isVisible());
     EXPECT_FALSE(frmPassword->isVisible());
-    EXPECT_EQ(tcpFirstConnect, 1);
+    EXPECT_EQ(tcpRoad.tcpFirstConnect, 1);
     EXPECT_EQ(frmTCPCon->ButtonConnect->text(), "&Connect");
     EXPECT_TRUE(frmTCPCon->ButtonConnect->isEnabled());
     EXPECT_TRUE(frmTCPCon->ButtonCancel->isEnabled());
@@ -375,7 +375,7 @@ TEST_F(LanRoad, ClosingTheConnectionWindowStopsARunningConnect)
 
     EXPECT_TRUE(frmSelCon->Close());
     EXPECT_TRUE(programEnded());
-    EXPECT_TRUE(connectTcpThread->Finished());
+    EXPECT_TRUE(tcpRoad.connectTcpThread->Finished());
     EXPECT_EQ(linkState.tcpConnecting, 0);
     EXPECT_EQ(linkState.linkMode, LinkMode::None);
     EXPECT_FALSE(CS().active());

@@ -143,7 +143,7 @@ TEST_F(ConnectionWindow, BrandAndCaptionFollowTheProgramName)
     for (const Case& c : cases) {
         setProgramFilePath(c.path);
         recreateForms();
-        EXPECT_EQ(brand, c.brand) << c.path;
+        EXPECT_EQ(selConState.brand, c.brand) << c.path;
         EXPECT_EQ(frmSelCon->Label1->text().toStdString(), c.label) << c.path;
         EXPECT_EQ(AppCaption, c.caption) << c.path;
         EXPECT_EQ(frmSelCon->caption(), c.caption) << c.path;
@@ -240,7 +240,7 @@ TEST_F(ConnectionWindow, TcpDialogRefusesABadPortBeforeSavingOrConnecting)
         frmTCPCon->ButtonConnect->click();
         EXPECT_EQ(texts(), (std::vector<std::string>{c.message})) << c.port;
         EXPECT_EQ(linkState.tcpConnecting, 0);
-        EXPECT_EQ(connectTcpThread, nullptr);
+        EXPECT_EQ(tcpRoad.connectTcpThread, nullptr);
         EXPECT_TRUE(frmTCPCon->ButtonConnect->isEnabled());
         EXPECT_EQ(frmTCPCon->ButtonConnect->text(), "&Connect");
         std::string address;
