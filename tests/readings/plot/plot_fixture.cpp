@@ -17,11 +17,7 @@ void PlotWindowTest::SetUp()
 {
     StartupTest::SetUp();
     frmSelCon->hide();
-    for (int i = 0; i < 4; ++i) {
-        trendInst[i] = createSeries(TREND_POINTS);
-        trendAvg[i] = createSeries(TREND_POINTS);
-    }
-    resetTrendClock();
+    trend.reset();
     plotSettings = PlotSettings{};
     spectrumLimits = PlotLimits{0, 64, -1, 1};
     fillPlausibleImage(instrumentVars, 3);
