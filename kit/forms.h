@@ -45,8 +45,8 @@ namespace forms {
 
 extern SelConShared* selCon;
 
-// Every form under its handle; set as soon as the form exists, since the forms
-// made after it may use it while they are made.
+// Every form under its handle, the one storage of each window; set as soon as
+// the form exists, since the forms made after it may use it while they are made.
 #define KX_FORM_HANDLE(Class, global, HandleType, handle) extern HandleType* handle;
 KX_FORMS(KX_FORM_HANDLE)
 #undef KX_FORM_HANDLE
@@ -136,3 +136,21 @@ void openGasLineEditor(int line);
 std::string gasLineMenuCaption(int line, int number);
 
 }  // namespace forms
+
+// A form's global (frmSelCon, ...): its handle seen as the form's own class.
+// Only a unit that includes the form's class header can use it, so the two
+// window folders still meet through the handles alone.
+template <class Form, auto handle>
+class FormGlobal {
+public:
+    Form* get() const { return static_cast<Form*>(*handle); }
+    operator Form*() const { return get(); }
+    Form* operator->() const { return get(); }
+    Form& operator*() const { return *get(); }
+};
+
+#define KX_FORM_GLOBAL(Class, global, HandleType, handle) \
+    class Class;                                          \
+    inline constexpr FormGlobal<Class, &forms::handle> global{};
+KX_FORMS(KX_FORM_GLOBAL)
+#undef KX_FORM_GLOBAL

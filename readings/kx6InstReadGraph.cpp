@@ -17,8 +17,6 @@
 #include "kit/forms.h"
 #include "readings/kx6MinMaxDlg.h"
 
-TfrmInstReadGraph* frmInstReadGraph = nullptr;
-
 TrendState trend;
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include "data/instrument_vars.h"
 #include "kit/form_kit.h"
+#include "kit/forms.h"
 #include "readings/kx6graph.h"
 
 constexpr int TREND_POINTS = 1440;
@@ -149,5 +150,3 @@ private:
     void placeImages();
     int shownPlots() const;
 };
-
-extern TfrmInstReadGraph* frmInstReadGraph;

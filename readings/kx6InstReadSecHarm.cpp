@@ -19,8 +19,6 @@
 #include "readings/kx6InstReadGraph.h"
 #include "readings/kx6MinMaxDlg.h"
 
-TfrmInstReadSecHarm* frmInstReadSecHarm = nullptr;
-
 namespace {
 
 struct CurveHsl {

@@ -44,8 +44,6 @@
 #include "readings/reading_caption.h"
 #include "readings/readings_text.h"
 
-TfrmInstReadText* frmInstReadText = nullptr;
-
 namespace {
 
 constexpr int ROW_HEIGHT = 16;

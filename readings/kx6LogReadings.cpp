@@ -31,8 +31,6 @@
 #include "readings/kx6SelLogVar.h"
 #include "readings/log_writers.h"
 
-TfrmLogReadings* frmLogReadings = nullptr;
-
 // ---------------------------------------------------------------------------
 // The up-down
 

@@ -15,8 +15,6 @@
 #include "readings/kx6InstReadSecHarm.h"
 #include "readings/kx6graph.h"
 
-TdlgMinMax* dlgMinMax = nullptr;
-
 bool axisDialogBusy()
 {
     if (!dlgMinMax->isVisible())

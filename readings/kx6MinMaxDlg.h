@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "kit/form_kit.h"
+#include "kit/forms.h"
 
 // Tag: 0..3 a trend plot's y range, 16 the trend time window, 10 and 11 the
 // spectrum's y and x range.
@@ -29,8 +30,6 @@ protected:
     void FormShow() override;
     void FormClose() override;
 };
-
-extern TdlgMinMax* dlgMinMax;
 
 // One dialog serves both windows: while it is open an axis click says
 // "Dialog box already active." and focuses it; true then.

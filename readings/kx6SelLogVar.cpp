@@ -26,8 +26,6 @@
 #include "readings/reading_caption.h"
 #include "readings/readings_text.h"
 
-TfrmSelLogVar* frmSelLogVar = nullptr;
-
 namespace {
 
 // Trailing gas lines not shown; kept across shows, as service mode keeps it.

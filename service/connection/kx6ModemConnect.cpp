@@ -23,7 +23,6 @@
 #include "service/connection/kx6mainf.h"
 
 ModemTimings modemTimings;
-TfrmModemCon* frmModemCon = nullptr;
 ModemRoadState modemRoad;
 
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "kit/form_kit.h"
+#include "kit/forms.h"
 #include "platform/worker_thread.h"
 
 class QLabel;
@@ -72,8 +73,6 @@ private:
 
     bool handedOver_ = false;  // the link now belongs to the connected program
 };
-
-extern TfrmModemCon* frmModemCon;
 
 class TModemCallThread : public WorkerThread {
 public:

@@ -17,8 +17,6 @@
 #include "service/connection/kx6mainf.h"
 #include "service/connection/kx6servicemenu.h"
 
-TfrmPassword* frmPassword = nullptr;
-
 TfrmPassword::TfrmPassword(QWidget* parent) : TForm(parent)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

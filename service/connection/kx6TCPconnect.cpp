@@ -25,7 +25,6 @@
 #include "service/connection/kx6Password.h"
 #include "service/connection/kx6mainf.h"
 
-TfrmTCPCon* frmTCPCon = nullptr;
 TcpRoadState tcpRoad;
 
 namespace {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "kit/form_kit.h"
+#include "kit/forms.h"
 #include "platform/worker_thread.h"
 
 class QLabel;
@@ -32,8 +33,6 @@ protected:
     void FormShow() override;
     void FormClose() override;
 };
-
-extern TfrmTCPCon* frmTCPCon;
 
 class TConnectTCPThread : public WorkerThread {
 public:

@@ -34,8 +34,6 @@
 #include "service/connection/kx6Password.h"
 #include "service/connection/kx6TCPconnect.h"
 
-TfrmSelCon* frmSelCon = nullptr;
-
 QTimer* readingsTimer()
 {
     return frmSelCon ? frmSelCon->Timer1 : nullptr;

@@ -59,8 +59,6 @@ protected:
     void FormClose() override;
 };
 
-extern TfrmSelCon* frmSelCon;
-
 // The readings scheduler's timer, for a long transfer to pause; none before
 // the connection window exists.
 QTimer* readingsTimer();

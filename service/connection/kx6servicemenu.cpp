@@ -27,8 +27,6 @@
 #include "service/tools/kx6FileDownUp.h"
 #include "service/tools/kx6InstrumentControl.h"
 
-TfrmServiceMenu* frmServiceMenu = nullptr;
-
 namespace {
 
 std::string serialNumber()

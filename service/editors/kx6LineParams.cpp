@@ -24,8 +24,6 @@
 #include "platform/message_sink.h"
 #include "service/editors/kx6LineParams_rules.h"
 
-TfrmLineParam* frmLineParam = nullptr;
-
 namespace {
 
 // Marks the item that stands for a code the list does not hold.

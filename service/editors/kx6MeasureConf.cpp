@@ -25,8 +25,6 @@
 #include "platform/registry.h"
 #include "service/connection/kx6mainf.h"
 
-TfrmMeasureConf* frmMeasureConf = nullptr;
-
 namespace {
 
 template <std::size_t N>

@@ -17,8 +17,6 @@
 #include "service/tools/AuxTest.h"
 #include "service/tools/kx6InstrumentControl.h"
 
-TfrmADControl* frmADControl = nullptr;
-
 namespace {
 
 constexpr int TICK_MS = 4000;

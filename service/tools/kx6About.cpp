@@ -16,8 +16,6 @@
 #include "service/connection/kx6mainf.h"
 #include "service/tools/kx6About_rules.h"
 
-TfrmAbout* frmAbout = nullptr;
-
 TfrmAbout::TfrmAbout(QWidget* parent) : TForm(parent)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -31,8 +31,6 @@
 #include "service/tools/kx6CalibrateInstrument.h"
 #include "service/tools/kx6FileDownUp_rules.h"
 
-TfrmFileDownUp* frmFileDownUp = nullptr;
-
 namespace {
 
 const char* const SETTINGS_FILTER = "Settings file (*.set,*.stt)|*.set;*.stt|All files (*.*)|*.*";

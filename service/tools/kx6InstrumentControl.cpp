@@ -15,8 +15,6 @@
 #include "service/tools/kx6ADControl.h"
 #include "service/tools/kx6CalibrateInstrument.h"
 
-TfrmInstrumentControl* frmInstrumentControl = nullptr;
-
 namespace {
 
 constexpr int AD_STATISTICS_SAMPLES = 1000;
