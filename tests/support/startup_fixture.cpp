@@ -11,6 +11,8 @@
 #include "link/protocol.h"
 #include "link/requests.h"
 #include "link/serial.h"
+#include "readings/kx6InstReadGraph.h"
+#include "readings/log_writers.h"
 #include "service/app_forms.h"
 #include "service/connection/kx6ModemConnect.h"
 #include "service/connection/kx6TCPconnect.h"
@@ -32,6 +34,8 @@ void resetProgramState()
     tcpRoad.reset();
     modemRoad.reset();
     selConState.reset();
+    trend.reset();
+    resetLogWriters();
     std::memset(&instrumentVars, 0, sizeof instrumentVars);
     AppCaption.clear();
     ApplicationTitle.clear();

@@ -70,7 +70,7 @@ void resetOptionsWithoutPorts();
 
 // Puts the program back to its state at start: the image zeroed, no link and
 // no connect or call thread, demo mode off, captions, titles, brand and
-// program path unset.
+// program path unset, the trend and the log writers' memory empty.
 void resetProgramState();
 
 class StartupTest : public ::testing::Test {

@@ -17,7 +17,6 @@ void PlotWindowTest::SetUp()
 {
     StartupTest::SetUp();
     frmSelCon->hide();
-    trend.reset();
     plotSettings = PlotSettings{};
     spectrumLimits = PlotLimits{0, 64, -1, 1};
     fillPlausibleImage(instrumentVars, 3);
