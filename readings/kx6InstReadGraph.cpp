@@ -427,7 +427,7 @@ void TfrmInstReadGraph::Label11MouseUp()
     std::snprintf(text, sizeof text, "%g", plotSettings.window);
     dlgMinMax->Edit1->setText(toQ(text));
     dlgMinMax->Edit2->setText(QStringLiteral("0"));
-    dlgMinMax->Tag = 16;
+    dlgMinMax->Tag = AXIS_TREND_TIME;
     dlgMinMax->show();
 }
 

@@ -8,8 +8,14 @@
 #include "kit/form_kit.h"
 #include "kit/forms.h"
 
-// Tag: 0..3 a trend plot's y range, 16 the trend time window, 10 and 11 the
-// spectrum's y and x range.
+// What the dialog edits, kept in its Tag: 0..3 a trend plot's y range, else
+// one of these.
+enum AxisTag : int {
+    AXIS_SPECTRUM_Y = 10,
+    AXIS_SPECTRUM_X = 11,
+    AXIS_TREND_TIME = 16,
+};
+
 class TdlgMinMax : public TForm {
     Q_OBJECT
 public:

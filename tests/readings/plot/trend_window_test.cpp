@@ -307,7 +307,7 @@ TEST_F(TrendWindow, TheAxisDialogEditsTheRangeOfTheHalfClicked)
 
     // The time strip edits the window alone; Esc closes without storing.
     releaseAt(w.Label11, QPoint(3, 3));
-    EXPECT_EQ(dlgMinMax->Tag, 16);
+    EXPECT_EQ(dlgMinMax->Tag, AXIS_TREND_TIME);
     EXPECT_EQ(dlgMinMax->Edit1->text(), "10");
     EXPECT_EQ(dlgMinMax->Edit2->text(), "0");
     EXPECT_FALSE(dlgMinMax->Edit2->isEnabled());
@@ -318,7 +318,7 @@ TEST_F(TrendWindow, TheAxisDialogEditsTheRangeOfTheHalfClicked)
     frmInstReadSecHarm->show();
     releaseAt(frmInstReadSecHarm->Label10, QPoint(3, 3));
     EXPECT_EQ(texts(), std::vector<std::string>{"Dialog box already active."});
-    EXPECT_EQ(dlgMinMax->Tag, 16);
+    EXPECT_EQ(dlgMinMax->Tag, AXIS_TREND_TIME);
     EXPECT_TRUE(frmInstReadSecHarm->isEnabled());
 
     pressKey(dlgMinMax->Edit1, Qt::Key_Escape);
@@ -403,7 +403,7 @@ TEST_F(TrendWindow, TheAxisDialogEditsAndGivesBackTheSpectrumWindow)
     TfrmInstReadSecHarm& s = *frmInstReadSecHarm;
 
     releaseAt(s.Label10, QPoint(3, 3));
-    EXPECT_EQ(dlgMinMax->Tag, 10);
+    EXPECT_EQ(dlgMinMax->Tag, AXIS_SPECTRUM_Y);
     EXPECT_EQ(dlgMinMax->Edit1->text(), "-1.0");  // leading blanks kept
     EXPECT_EQ(dlgMinMax->Edit2->text(), " 1.0");
     EXPECT_FALSE(s.isEnabled());
@@ -414,7 +414,7 @@ TEST_F(TrendWindow, TheAxisDialogEditsAndGivesBackTheSpectrumWindow)
     EXPECT_EQ((std::vector<float>{spectrumLimits.ymin, spectrumLimits.ymax}), (std::vector<float>{-0.5f, 2}));
 
     releaseAt(s.Label11, QPoint(3, 3));
-    EXPECT_EQ(dlgMinMax->Tag, 11);
+    EXPECT_EQ(dlgMinMax->Tag, AXIS_SPECTRUM_X);
     EXPECT_EQ(dlgMinMax->Edit1->text(), "0.0");
     EXPECT_EQ(dlgMinMax->Edit2->text(), "64.0");
     dlgMinMax->Edit1->setText("70");  // no range check
