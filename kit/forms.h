@@ -2,7 +2,8 @@
 // service windows and the readings windows reach each other only through
 // here: each form as a form, the connection window through what it shares
 // with every window, and the few calls one folder makes on the other's
-// windows. createAllForms fills it in; until then everything is empty.
+// windows. createAllForms fills it in; until then everything is empty. The
+// forms' globals (frmSelCon, ...) are made here too, from the same handles.
 #pragma once
 
 #include <functional>
