@@ -6,6 +6,7 @@
 // forms' globals (frmSelCon, ...) are made here too, from the same handles.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -25,6 +26,9 @@ enum class Access : int {
     User = 1,
     Choosing = 3,  // the password window waits for a choice
 };
+
+// The branding chosen from the program's name: our own or a partner's.
+enum class Brand : std::uint8_t { Own = 0, Olm = 1, Brandex = 2 };
 
 // What every window asks of the connection window, the program's main window.
 class SelConShared : public SelConMessages {
@@ -110,8 +114,7 @@ struct Calls {
     // Requests the Normal measure mode back, after saying so, when this
     // program changed it.
     Call<void()> restoreNormalMode{"restoreNormalMode"};
-    // The branding chosen from the program's name: 0 own, 1 or 2 a partner's.
-    Call<int()> brand{"brand"};
+    Call<Brand()> brand{"brand"};
     // The spectrum window's reload, run by an editor's F2 and F5 (the editor
     // is the sender) while that window is visible.
     Call<void(TForm* sender)> reloadSpectrum{"reloadSpectrum"};

@@ -61,7 +61,7 @@ void linkForms()
         frmInstReadText->SpeedButton1Click();
     };
     calls.restoreNormalMode = restoreNormalMode;
-    calls.brand = [] { return int(selConState.brand); };
+    calls.brand = [] { return selConState.brand; };
     calls.refreshCalibrationTable = [] {
         if (frmCalibrateInstrument->isVisible())
             frmCalibrateInstrument->RefreshTable();

@@ -102,10 +102,10 @@ Branding brandingOf(const std::string& upperName)
 {
     auto has = [&](const char* word) { return upperName.find(word) != std::string::npos; };
     if (has("OLM") || has("QT40") || has("QT-40"))
-        return {1, "GAS ANALYZER QT40", "OLMLOGO"};
+        return {Brand::Olm, "GAS ANALYZER QT40", "OLMLOGO"};
     if (has("PELLO") || has("GRIMD") || has("QVD") || has("KWN"))
-        return {2, "GAS ANALYSER", "PELLOGRIMD"};
-    return {0, "GAS MONITOR RV-II / RV-Q", "ZURLOGO-25"};
+        return {Brand::Brandex, "GAS ANALYSER", "PELLOGRIMD"};
+    return {Brand::Own, "GAS MONITOR RV-II / RV-Q", "ZURLOGO-25"};
 }
 
 void exitProgram(bool restoreMeasureMode)

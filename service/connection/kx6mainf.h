@@ -65,8 +65,8 @@ QTimer* readingsTimer();
 
 // The connection window unit's state, in one record with one reset.
 struct SelConState {
-    // 0, 1 or 2, chosen from the program's file name.
-    std::uint8_t brand = 0;
+    // Chosen from the program's file name.
+    Brand brand = Brand::Own;
     // Set by setProgramFilePath; empty: the path the program was started by.
     std::string programPath;
     // The port whose rate a speed detection found; -1 when no detection succeeded
@@ -88,7 +88,7 @@ std::string programFilePath();
 std::string programNameOf(const std::string& path);
 
 struct Branding {
-    std::uint8_t brand;
+    Brand brand;
     const char* label;     // Label1
     const char* resource;  // the logo's resource name
 };

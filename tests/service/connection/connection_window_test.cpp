@@ -124,21 +124,21 @@ TEST_F(ConnectionWindow, BrandAndCaptionFollowTheProgramName)
 {
     struct Case {
         const char* path;
-        int brand;
+        Brand brand;
         const char* label;
         const char* caption;
     };
     const Case cases[] = {
-        {"/opt/kx/winkx6", 0, "GAS MONITOR RV-II / RV-Q", " winkx6 "},
-        {"/opt/kx/winkx6-qt40", 1, "GAS ANALYZER QT40", " winkx6-qt40 "},
-        {"C:\\Program Files\\kx\\ServiceQT-40.exe", 1, "GAS ANALYZER QT40", " ServiceQT-40 "},
-        {"olmservice", 1, "GAS ANALYZER QT40", " olmservice "},
-        {"/x/pello.service.bin", 2, "GAS ANALYSER", " pello.service "},
-        {"/x/GrimdTool", 2, "GAS ANALYSER", " GrimdTool "},
-        {"/x/kwn", 2, "GAS ANALYSER", " kwn "},
-        {"/x/qvd-kx", 2, "GAS ANALYSER", " qvd-kx "},
-        {"/x/olm-pello", 1, "GAS ANALYZER QT40", " olm-pello "},  // brand 1 is tried first
-        {"/x.y/plain", 0, "GAS MONITOR RV-II / RV-Q", " plain "},
+        {"/opt/kx/winkx6", Brand::Own, "GAS MONITOR RV-II / RV-Q", " winkx6 "},
+        {"/opt/kx/winkx6-qt40", Brand::Olm, "GAS ANALYZER QT40", " winkx6-qt40 "},
+        {"C:\\Program Files\\kx\\ServiceQT-40.exe", Brand::Olm, "GAS ANALYZER QT40", " ServiceQT-40 "},
+        {"olmservice", Brand::Olm, "GAS ANALYZER QT40", " olmservice "},
+        {"/x/pello.service.bin", Brand::Brandex, "GAS ANALYSER", " pello.service "},
+        {"/x/GrimdTool", Brand::Brandex, "GAS ANALYSER", " GrimdTool "},
+        {"/x/kwn", Brand::Brandex, "GAS ANALYSER", " kwn "},
+        {"/x/qvd-kx", Brand::Brandex, "GAS ANALYSER", " qvd-kx "},
+        {"/x/olm-pello", Brand::Olm, "GAS ANALYZER QT40", " olm-pello "},  // the Olm brand is tried first
+        {"/x.y/plain", Brand::Own, "GAS MONITOR RV-II / RV-Q", " plain "},
     };
     for (const Case& c : cases) {
         setProgramFilePath(c.path);

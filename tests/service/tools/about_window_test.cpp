@@ -57,14 +57,14 @@ TEST_F(AboutWindow, TextsOfEachBrandWithTheProgramVersionAndTheAnalysersFirmware
     const std::string programVersionText(version);
 
     const struct {
-        std::uint8_t brand;
+        Brand brand;
         const char* firm;
         const char* product;
         const char* firmware;
     } cases[] = {
-        {0, "Zurvane Instruments", "RV-II gas monitor", "ZURKX6 #6.1f1-6"},
-        {1, "OLM", "QT40 gas analyzer", "KX6 #6.1f1-6"},
-        {2, "BRANDEX", "PELLOGRIMD Laser gas analyser", "KX6 #6.1f1-6"},
+        {Brand::Own, "Zurvane Instruments", "RV-II gas monitor", "ZURKX6 #6.1f1-6"},
+        {Brand::Olm, "OLM", "QT40 gas analyzer", "KX6 #6.1f1-6"},
+        {Brand::Brandex, "BRANDEX", "PELLOGRIMD Laser gas analyser", "KX6 #6.1f1-6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.brand));
@@ -91,7 +91,7 @@ TEST_F(AboutWindow, TextsOfEachBrandWithTheProgramVersionAndTheAnalysersFirmware
 
 TEST_F(AboutWindow, ReopenedAfterANewConnectionItNamesTheNewAnalysersFirmware)
 {
-    selConState.brand = 1;
+    selConState.brand = Brand::Olm;
     setFirmware(*peer, "ZURKX6 first #6.1f1-6");
     connectTo(*peer);
     showOrFocusForm(frmServiceMenu);
