@@ -49,7 +49,7 @@ int main(int argc, char** argv)
         std::printf("reading the fake analyser failed: 0x%x\n", bits);
         return 1;
     }
-    frmSelCon->AccessMode = 1;
+    frmSelCon->AccessMode = Access::User;
     frmInstReadText->show();
 
     const double cpuStart = cpuSeconds();

@@ -131,7 +131,7 @@ bool startProgram(Analyser& analyser, int periodSeconds = 1)
         std::printf("the link did not open\n");
         return false;
     }
-    frmSelCon->AccessMode = 1;
+    frmSelCon->AccessMode = Access::User;
     frmInstReadText->show();
     frmSelCon->EnableTimer1();
     return true;

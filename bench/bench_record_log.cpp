@@ -99,7 +99,7 @@ int main(int argc, char** argv)
         return 1;
     }
     peer.state()->vars = instrumentVars;
-    frmSelCon->AccessMode = 0;
+    frmSelCon->AccessMode = Access::Service;
     frmInstReadText->show();  // starts the readings timer
 
     // Once the first tick has named the files, the logs start.

@@ -5,8 +5,9 @@
 //
 //     KX_FORM(Class, global, HandleType, handle)
 //
-// The handles, the making and removal of the forms and the tests that visit
-// every window all come from this list, so a window added here is everywhere.
+// The handles, the globals, the making and removal of the forms and the tests
+// that visit every window all come from this list, so a window added here is
+// everywhere.
 #pragma once
 
 #define KX_FORMS(KX_FORM)                                                               \

@@ -2,9 +2,11 @@
 // service windows and the readings windows reach each other only through
 // here: each form as a form, the connection window through what it shares
 // with every window, and the few calls one folder makes on the other's
-// windows. createAllForms fills it in; until then everything is empty.
+// windows. createAllForms fills it in; until then everything is empty. The
+// forms' globals (frmSelCon, ...) are made here too, from the same handles.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -17,10 +19,21 @@ class QWidget;
 class TForm;
 class TReadingsThread;
 
+// What the operator chose in the password window; windows hide what is for
+// service mode only whenever it is not Service.
+enum class Access : int {
+    Service = 0,
+    User = 1,
+    Choosing = 3,  // the password window waits for a choice
+};
+
+// The branding chosen from the program's name: our own or a partner's.
+enum class Brand : std::uint8_t { Own = 0, Olm = 1, Brandex = 2 };
+
 // What every window asks of the connection window, the program's main window.
 class SelConShared : public SelConMessages {
 public:
-    int AccessMode = 1;  // 0 service mode, 1 user mode, 3 while the password window waits
+    Access AccessMode = Access::User;
     int UploadOnEnter = 0;
     int PlotLineWidth = 1;
     // Lives as long as the program; resumed by the scheduler for each read.
@@ -37,8 +50,8 @@ namespace forms {
 
 extern SelConShared* selCon;
 
-// Every form under its handle; set as soon as the form exists, since the forms
-// made after it may use it while they are made.
+// Every form under its handle, the one storage of each window; set as soon as
+// the form exists, since the forms made after it may use it while they are made.
 #define KX_FORM_HANDLE(Class, global, HandleType, handle) extern HandleType* handle;
 KX_FORMS(KX_FORM_HANDLE)
 #undef KX_FORM_HANDLE
@@ -101,8 +114,7 @@ struct Calls {
     // Requests the Normal measure mode back, after saying so, when this
     // program changed it.
     Call<void()> restoreNormalMode{"restoreNormalMode"};
-    // The branding chosen from the program's name: 0 own, 1 or 2 a partner's.
-    Call<int()> brand{"brand"};
+    Call<Brand()> brand{"brand"};
     // The spectrum window's reload, run by an editor's F2 and F5 (the editor
     // is the sender) while that window is visible.
     Call<void(TForm* sender)> reloadSpectrum{"reloadSpectrum"};
@@ -128,3 +140,21 @@ void openGasLineEditor(int line);
 std::string gasLineMenuCaption(int line, int number);
 
 }  // namespace forms
+
+// A form's global (frmSelCon, ...): its handle seen as the form's own class.
+// Only a unit that includes the form's class header can use it, so the two
+// window folders still meet through the handles alone.
+template <class Form, auto handle>
+class FormGlobal {
+public:
+    Form* get() const { return static_cast<Form*>(*handle); }
+    operator Form*() const { return get(); }
+    Form* operator->() const { return get(); }
+    Form& operator*() const { return *get(); }
+};
+
+#define KX_FORM_GLOBAL(Class, global, HandleType, handle) \
+    class Class;                                          \
+    inline constexpr FormGlobal<Class, &forms::handle> global{};
+KX_FORMS(KX_FORM_GLOBAL)
+#undef KX_FORM_GLOBAL

@@ -32,7 +32,7 @@ void drainInput(bool untilQuiet)
         platform::sleepMs(1);
         initInputBuffer(linkState.com);
         // A closed socket is left closed here: reopening it would hold the link for up to 30 s.
-        if (linkState.linkMode == 2 && !CS().active())
+        if (linkState.linkMode == LinkMode::Tcp && !CS().active())
             return;
         int waitMs = 0;
         if (untilQuiet) {

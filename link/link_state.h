@@ -32,8 +32,11 @@ struct InputBuffer {
     std::int8_t savedCount;
 };
 
+// Which link is open; the values are the byte the link has always kept.
+enum class LinkMode : std::uint8_t { None = 0, Serial = 1, Tcp = 2 };
+
 struct LinkState {
-    std::uint8_t linkMode = 0;   // 0 none, 1 serial port, 2 TCP
+    LinkMode linkMode = LinkMode::None;
     int comIndex = -1;           // 0-based index of the serial port last opened, -1 at start
     int comBaud = 0;             // rate of the open serial port, 0 until one opened
     std::uint8_t modemLink = 0;  // 1 while the serial port leads to a modem

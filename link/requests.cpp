@@ -542,7 +542,7 @@ int setComSpeed(int k)
     int bits = 0;
     if (k < 0 || k > 6)
         bits |= COM_SPEED_BAD_INDEX;
-    if (linkState.linkMode != 1)
+    if (linkState.linkMode != LinkMode::Serial)
         bits |= COM_SPEED_NOT_SERIAL;
     if (bits)
         return bits;

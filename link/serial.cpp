@@ -264,7 +264,15 @@ bool comHandleOpen()
 
 bool linkGone()
 {
-    return linkState.linkMode == 0 || (linkState.linkMode == 1 && !comPort) || (linkState.linkMode == 2 && headLostSocket());
+    switch (linkState.linkMode) {
+    case LinkMode::Serial:
+        return !comPort;
+    case LinkMode::Tcp:
+        return headLostSocket();
+    case LinkMode::None:
+        break;
+    }
+    return true;
 }
 
 void initOutputBuffer()
@@ -282,7 +290,7 @@ int openComPort(std::uint8_t index, int baud)
         closeTrace();
     if (comPort)
         closeLink();
-    linkState.linkMode = 1;
+    linkState.linkMode = LinkMode::Serial;
     linkState.comBaud = 0;
     linkState.comIndex = index;
     if (baud % 9600 != 0)
@@ -365,7 +373,7 @@ void openTcpLink(const std::function<bool()>& cancelled)
         if (linkState.msgLogOn && !linkState.msgLog)
             createTrace();
     }
-    linkState.linkMode = 2;
+    linkState.linkMode = LinkMode::Tcp;
     initInputBuffer(linkState.com);
     lossShown.store(false);  // a connection the user asks for shows its failure
     tcpOpen(0, cancelled);
@@ -378,7 +386,7 @@ int closeLink()
         comPort.reset();
     }
     CS().close();
-    linkState.linkMode = 0;
+    linkState.linkMode = LinkMode::None;
     lossShown.store(false);
     return 0;
 }
@@ -393,9 +401,9 @@ int readLink(int timeoutMs)
     linkState.com.flags &= static_cast<std::uint8_t>(~INPUT_NO_DATA);
 
     int n;
-    if (linkState.linkMode == 1 && comPort)
+    if (linkState.linkMode == LinkMode::Serial && comPort)
         n = readSerial(room, timeoutMs);
-    else if (linkState.linkMode == 2)
+    else if (linkState.linkMode == LinkMode::Tcp)
         n = readTcp(room, timeoutMs);
     else
         return -1;
@@ -413,7 +421,7 @@ int readLink(int timeoutMs)
 
 int inputCharWaitMs()
 {
-    return linkState.linkMode == 2 ? linkTimings.tcpCharMs : linkTimings.serialCharMs;
+    return linkState.linkMode == LinkMode::Tcp ? linkTimings.tcpCharMs : linkTimings.serialCharMs;
 }
 
 int putOutput(OutputBuffer& buffer, const char* text, int length)
@@ -450,11 +458,11 @@ int writeOutput(OutputBuffer& buffer)
         }
     } emptied{buffer};
     int written = 0;
-    if (linkState.linkMode == 1) {
+    if (linkState.linkMode == LinkMode::Serial) {
         if (comPort)
             written = comPort->write(buffer.data, buffer.length, serialWriteMs(buffer.length));
         closeIfLost();
-    } else if (linkState.linkMode == 2) {
+    } else if (linkState.linkMode == LinkMode::Tcp) {
         written = useSocket([&](platform::TcpClientSocket& socket) {
             return socket.write(buffer.data, buffer.length, linkTimings.tcpWriteMs);
         });
@@ -466,7 +474,7 @@ void beginTransactionIo()
 {
     // A serial device that hung up comes back as the socket does: quietly, at
     // the rate in use. A modem's call is gone with it, so a modem is not reopened.
-    if (linkState.linkMode == 1 && !comPort && linkState.comBaud > 0 && !linkState.modemLink &&
+    if (linkState.linkMode == LinkMode::Serial && !comPort && linkState.comBaud > 0 && !linkState.modemLink &&
         !platform::stopRequested()) {
         std::unique_ptr<platform::SerialPort> port = platform::openSerialPort("COM" + std::to_string(linkState.comIndex + 1));
         if (port && port->configure(linkState.comBaud)) {
@@ -479,9 +487,9 @@ void beginTransactionIo()
     // transaction: a reply that came after its own request gave up.
     char stale[READ_CHUNK * 16];
     int dropped = 0;
-    if (linkState.linkMode == 1)
+    if (linkState.linkMode == LinkMode::Serial)
         dropped = dropSerialInput(stale, sizeof stale);
-    else if (linkState.linkMode == 2)
+    else if (linkState.linkMode == LinkMode::Tcp)
         dropped = dropSocketInput(stale, sizeof stale);
     if (dropped > 0)
         traceLink("COM: Dropped %d stale bytes\n", dropped);
@@ -551,7 +559,7 @@ void LinkState::reset()
 {
     closeLink();
     closeTrace();
-    linkMode = 0;
+    linkMode = LinkMode::None;
     comIndex = -1;
     comBaud = 0;
     modemLink = 0;

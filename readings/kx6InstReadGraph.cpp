@@ -17,16 +17,9 @@
 #include "kit/forms.h"
 #include "readings/kx6MinMaxDlg.h"
 
-TfrmInstReadGraph* frmInstReadGraph = nullptr;
-
-PlotSeries trendInst[4] = {createSeries(TREND_POINTS), createSeries(TREND_POINTS), createSeries(TREND_POINTS),
-                           createSeries(TREND_POINTS)};
-PlotSeries trendAvg[4] = {createSeries(TREND_POINTS), createSeries(TREND_POINTS), createSeries(TREND_POINTS),
-                          createSeries(TREND_POINTS)};
+TrendState trend;
 
 namespace {
-
-std::optional<std::int64_t> trendStart;
 
 constexpr std::uint32_t AXIS_COLOUR = 0x800000;
 constexpr std::uint32_t INSTANT_COLOUR = 0x008080;
@@ -43,9 +36,9 @@ void plotReadings(const ReadingsRecord& readings, std::int64_t nowSeconds)
 {
     const InstrumentVars& vars = instrumentVars;
     const int n = lineCount(vars.settings);
-    if (!trendStart)
-        trendStart = nowSeconds;
-    const float x = static_cast<float>(nowSeconds - *trendStart) / 60.0f;
+    if (!trend.trendStart)
+        trend.trendStart = nowSeconds;
+    const float x = static_cast<float>(nowSeconds - *trend.trendStart) / 60.0f;
     const int mode = vars.settings.mainMode;
     const int c = mode == 5 || mode == 7 ? 1 : mode == 6 ? 2 : 0;
     // A value that is not finite leaves its point out: the trend and its
@@ -55,21 +48,25 @@ void plotReadings(const ReadingsRecord& readings, std::int64_t nowSeconds)
             appendPoint(series, x, y);
     };
     for (int i = 0; i < n - c; ++i) {
-        append(trendInst[i], readings.gasConcInst[i]);
-        append(trendAvg[i], readings.gasConcAvg[i]);
+        append(trend.trendInst[i], readings.gasConcInst[i]);
+        append(trend.trendAvg[i], readings.gasConcAvg[i]);
     }
     const int k = n - c;
     if (c > 0) {
-        append(trendInst[k], readings.spectralTempInst);
-        append(trendAvg[k], readings.spectralTempAv);
+        append(trend.trendInst[k], readings.spectralTempInst);
+        append(trend.trendAvg[k], readings.spectralTempAv);
     }
     const int j = c == 0 ? n : k + 1;
-    append(trendInst[j], readings.transmission);
-    append(trendAvg[j], readings.transmission);
+    append(trend.trendInst[j], readings.transmission);
+    append(trend.trendAvg[j], readings.transmission);
 }
 
-void resetTrendClock()
+void TrendState::reset()
 {
+    for (int i = 0; i < 4; ++i) {
+        trendInst[i] = createSeries(TREND_POINTS);
+        trendAvg[i] = createSeries(TREND_POINTS);
+    }
     trendStart.reset();
 }
 
@@ -317,9 +314,9 @@ void TfrmInstReadGraph::DrawPlots()
             plotText(panel, row++, colour, p, formatValue(plotSettings.legendFormat[i], newest.y));
         };
         if (plotSettings.showInst[i])
-            curve(trendInst[i], INSTANT_COLOUR);
+            curve(trend.trendInst[i], INSTANT_COLOUR);
         if (plotSettings.showAvg[i])
-            curve(trendAvg[i], AVERAGE_COLOUR);
+            curve(trend.trendAvg[i], AVERAGE_COLOUR);
         if (p == 2)
             break;
     }
@@ -430,7 +427,7 @@ void TfrmInstReadGraph::Label11MouseUp()
     std::snprintf(text, sizeof text, "%g", plotSettings.window);
     dlgMinMax->Edit1->setText(toQ(text));
     dlgMinMax->Edit2->setText(QStringLiteral("0"));
-    dlgMinMax->Tag = 16;
+    dlgMinMax->Tag = AXIS_TREND_TIME;
     dlgMinMax->show();
 }
 

@@ -9,22 +9,33 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "data/instrument_vars.h"
 #include "kit/form_kit.h"
+#include "kit/forms.h"
 #include "readings/kx6graph.h"
 
 constexpr int TREND_POINTS = 1440;
-// The instant and the averaged value of each trend quantity, for the whole run.
-extern PlotSeries trendInst[4];
-extern PlotSeries trendAvg[4];
+// The trend's state, in one record with one reset.
+struct TrendState {
+    // The instant and the averaged value of each trend quantity, for the whole run.
+    PlotSeries trendInst[4];
+    PlotSeries trendAvg[4];
+    // The scheduler's time of the first point, from which the time axis counts.
+    std::optional<std::int64_t> trendStart;
+
+    TrendState() { reset(); }
+    // Empty series; the next point starts the time axis again.
+    void reset();
+};
+
+extern TrendState trend;
 
 // Appends the newest record to the trends it feeds; `nowSeconds` is the
 // scheduler's monotonic clock, so the time axis never jumps with the wall clock.
 void plotReadings(const ReadingsRecord& readings, std::int64_t nowSeconds);
-// The trend clock starts again at the next call (tests).
-void resetTrendClock();
 
 // Name of trend index 0..3 in the image's main mode.
 std::string seriesName(int index, const InstrumentVars& vars = instrumentVars);
@@ -139,5 +150,3 @@ private:
     void placeImages();
     int shownPlots() const;
 };
-
-extern TfrmInstReadGraph* frmInstReadGraph;

@@ -19,8 +19,6 @@
 #include "readings/kx6InstReadGraph.h"
 #include "readings/kx6MinMaxDlg.h"
 
-TfrmInstReadSecHarm* frmInstReadSecHarm = nullptr;
-
 namespace {
 
 struct CurveHsl {
@@ -454,7 +452,7 @@ void TfrmInstReadSecHarm::Label10MouseUp()
     const std::string format = scaleLabelFormat(niceScale(spectrumLimits.ymin, spectrumLimits.ymax));
     dlgMinMax->Edit1->setText(toQ(formatLabel(format, spectrumLimits.ymin)));
     dlgMinMax->Edit2->setText(toQ(formatLabel(format, spectrumLimits.ymax)));
-    dlgMinMax->Tag = 10;
+    dlgMinMax->Tag = AXIS_SPECTRUM_Y;
     setEnabled(false);
     dlgMinMax->show();
 }
@@ -469,7 +467,7 @@ void TfrmInstReadSecHarm::Label11MouseUp()
     std::snprintf(high, sizeof high, "%.1f", spectrumLimits.xmax);
     dlgMinMax->Edit1->setText(toQ(low));
     dlgMinMax->Edit2->setText(toQ(high));
-    dlgMinMax->Tag = 11;
+    dlgMinMax->Tag = AXIS_SPECTRUM_X;
     setEnabled(false);
     dlgMinMax->show();
 }

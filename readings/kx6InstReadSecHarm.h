@@ -11,6 +11,7 @@
 
 #include "data/instrument_vars.h"
 #include "kit/form_kit.h"
+#include "kit/forms.h"
 #include "readings/kx6graph.h"
 
 class ClickStrip;
@@ -99,5 +100,3 @@ private:
     QCheckBox* curveBox(int curve) const;
     QPoint pressPoint_;
 };
-
-extern TfrmInstReadSecHarm* frmInstReadSecHarm;

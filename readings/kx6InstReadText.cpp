@@ -44,8 +44,6 @@
 #include "readings/reading_caption.h"
 #include "readings/readings_text.h"
 
-TfrmInstReadText* frmInstReadText = nullptr;
-
 namespace {
 
 constexpr int ROW_HEIGHT = 16;
@@ -641,8 +639,8 @@ void TfrmInstReadText::FormShow()
 {
     setCaption(std::to_string(instrumentVars.info.instSerNo) + " Measurements");
     forms::selCon->EnableTimer1();
-    showExtraReadings(forms::selCon->AccessMode != 1);
-    ButtonExit->setText(forms::selCon->AccessMode != 0 ? QStringLiteral("E&xit program") : QStringLiteral("E&xit menu"));
+    showExtraReadings(forms::selCon->AccessMode != Access::User);
+    ButtonExit->setText(forms::selCon->AccessMode != Access::Service ? QStringLiteral("E&xit program") : QStringLiteral("E&xit menu"));
     EditUpdatePeriod->setText(QString::number(logSettings.updatePeriod));
     EditUpdatePeriodExit();
     Button1->setFocus();
@@ -654,7 +652,7 @@ void TfrmInstReadText::FormShow()
 
 bool TfrmInstReadText::FormCloseQuery()
 {
-    return forms::selCon->AccessMode == 0 || askExitProgram();
+    return forms::selCon->AccessMode == Access::Service || askExitProgram();
 }
 
 void TfrmInstReadText::FormClose()
@@ -664,7 +662,7 @@ void TfrmInstReadText::FormClose()
         if (form && form->isVisible())
             form->Close();
     }
-    if (forms::selCon->AccessMode != 0)
+    if (forms::selCon->AccessMode != Access::Service)
         forms::selCon->exitProgram(true);
     else
         showOrFocusForm(forms::serviceMenu);
@@ -673,7 +671,7 @@ void TfrmInstReadText::FormClose()
 bool TfrmInstReadText::FormShortCut(int key, Qt::KeyboardModifiers)
 {
     if (key == Qt::Key_Escape) {
-        if (forms::selCon->AccessMode == 0)
+        if (forms::selCon->AccessMode == Access::Service)
             forms::serviceMenu->show();
         Close();
         return true;
@@ -761,7 +759,7 @@ void TfrmInstReadText::ButtonGasParamClick()
     for (int j = 0; j < n; ++j) {
         items[j]->setVisible(true);
         const bool last = j == n - 1;
-        if (settings.mainMode == 6 && forms::selCon->AccessMode != 0 && last) {
+        if (settings.mainMode == 6 && forms::selCon->AccessMode != Access::Service && last) {
             --k;
             items[k]->setVisible(false);
         }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/form_kit.h"
+#include "kit/forms.h"
 #include "readings/readings_text.h"
 
 class QAction;
@@ -190,8 +191,6 @@ private:
     bool committingPeriod_ = false;
     char concFormat_[3][17] = {};  // each line's concFmt, terminated
 };
-
-extern TfrmInstReadText* frmInstReadText;
 
 // Requests the Normal measure mode back, after saying so, when this program
 // changed it.

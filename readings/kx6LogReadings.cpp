@@ -31,8 +31,6 @@
 #include "readings/kx6SelLogVar.h"
 #include "readings/log_writers.h"
 
-TfrmLogReadings* frmLogReadings = nullptr;
-
 // ---------------------------------------------------------------------------
 // The up-down
 
@@ -301,7 +299,7 @@ void TfrmLogReadings::FormShow()
 {
     setCaption(std::to_string(instrumentVars.info.instSerNo) + " Log readings");
 
-    const bool ownBrand = forms::calls.brand() == 0;
+    const bool ownBrand = forms::calls.brand() == Brand::Own;
     PageControl1->setTabVisible(1, ownBrand);
     if (ownBrand)
         Edit4->setText(platform::pathToText(dayFileToday()));

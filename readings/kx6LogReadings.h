@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kit/form_kit.h"
+#include "kit/forms.h"
 
 class QCheckBox;
 class QLabel;
@@ -102,5 +103,3 @@ private:
     void setTextLogControlsEnabled(bool enabled);
     void setRecordLogControlsEnabled(bool enabled);
 };
-
-extern TfrmLogReadings* frmLogReadings;

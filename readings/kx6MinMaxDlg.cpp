@@ -15,8 +15,6 @@
 #include "readings/kx6InstReadSecHarm.h"
 #include "readings/kx6graph.h"
 
-TdlgMinMax* dlgMinMax = nullptr;
-
 bool axisDialogBusy()
 {
     if (!dlgMinMax->isVisible())
@@ -67,7 +65,7 @@ TdlgMinMax::TdlgMinMax(QWidget* parent) : TForm(parent)
 
 void TdlgMinMax::FormShow()
 {
-    const bool bothEnds = Tag != 16;
+    const bool bothEnds = Tag != AXIS_TREND_TIME;
     Edit2->setEnabled(bothEnds);
     Label2->setEnabled(bothEnds);
     centreOnScreen(this);
@@ -97,18 +95,18 @@ void TdlgMinMax::OKBtnClick()
     assignFloat(low, fromQ(Edit1->text()));
     assignFloat(high, fromQ(Edit2->text()));
     // Max stands first in the dialog; the time window has only Min.
-    if ((Tag != 16 && !axisValueFits(high, "Max", Edit2)) || !axisValueFits(low, "Min", Edit1))
+    if ((Tag != AXIS_TREND_TIME && !axisValueFits(high, "Max", Edit2)) || !axisValueFits(low, "Min", Edit1))
         return;
     // Stored as typed: a reversed or empty range shows "Error in range".
     if (Tag >= 0 && Tag <= 3) {
         plotSettings.ymin[Tag] = low;
         plotSettings.ymax[Tag] = high;
-    } else if (Tag == 16) {
+    } else if (Tag == AXIS_TREND_TIME) {
         plotSettings.window = low;
-    } else if (Tag == 10) {
+    } else if (Tag == AXIS_SPECTRUM_Y) {
         spectrumLimits.ymin = low;
         spectrumLimits.ymax = high;
-    } else if (Tag == 11) {
+    } else if (Tag == AXIS_SPECTRUM_X) {
         spectrumLimits.xmin = low;
         spectrumLimits.xmax = high;
     }
@@ -132,7 +130,7 @@ bool TdlgMinMax::FormShortCut(int key, Qt::KeyboardModifiers)
 void TdlgMinMax::FormClose()
 {
     // The window that opened the dialog is usable again and shows the range.
-    if (Tag == 10 || Tag == 11) {
+    if (Tag == AXIS_SPECTRUM_Y || Tag == AXIS_SPECTRUM_X) {
         frmInstReadSecHarm->setEnabled(true);
         frmInstReadSecHarm->activateWindow();
         frmInstReadSecHarm->Redraw();

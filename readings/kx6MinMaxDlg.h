@@ -6,9 +6,16 @@
 #include <QPushButton>
 
 #include "kit/form_kit.h"
+#include "kit/forms.h"
 
-// Tag: 0..3 a trend plot's y range, 16 the trend time window, 10 and 11 the
-// spectrum's y and x range.
+// What the dialog edits, kept in its Tag: 0..3 a trend plot's y range, else
+// one of these.
+enum AxisTag : int {
+    AXIS_SPECTRUM_Y = 10,
+    AXIS_SPECTRUM_X = 11,
+    AXIS_TREND_TIME = 16,
+};
+
 class TdlgMinMax : public TForm {
     Q_OBJECT
 public:
@@ -29,8 +36,6 @@ protected:
     void FormShow() override;
     void FormClose() override;
 };
-
-extern TdlgMinMax* dlgMinMax;
 
 // One dialog serves both windows: while it is open an axis click says
 // "Dialog box already active." and focuses it; true then.

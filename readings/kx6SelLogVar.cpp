@@ -26,8 +26,6 @@
 #include "readings/reading_caption.h"
 #include "readings/readings_text.h"
 
-TfrmSelLogVar* frmSelLogVar = nullptr;
-
 namespace {
 
 // Trailing gas lines not shown; kept across shows, as service mode keeps it.
@@ -327,7 +325,7 @@ void TfrmSelLogVar::ShowValues()
     const ReadingsRecord r = vars.readings;
     const int mainMode = vars.settings.mainMode;
     const int n = lineCount(vars.settings);
-    hiddenLineCount = hiddenLines(mainMode, forms::selCon ? forms::selCon->AccessMode : 0, hiddenLineCount);
+    hiddenLineCount = hiddenLines(mainMode, forms::selCon ? forms::selCon->AccessMode : Access::Service, hiddenLineCount);
     const ReadingsLines lines = readingsLines(vars);
 
     // A box hidden for one main mode comes back once its line is in use again.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/form_kit.h"
+#include "kit/forms.h"
 
 class QCheckBox;
 class QComboBox;
@@ -137,5 +138,3 @@ private:
     QFrame* linePanels_[4] = {};
     QLabel* lineHeaders_[4] = {};
 };
-
-extern TfrmSelLogVar* frmSelLogVar;

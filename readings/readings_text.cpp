@@ -129,9 +129,9 @@ ReadingsLines readingsLines(const InstrumentVars& vars)
     return out;
 }
 
-int hiddenLines(int mainMode, int accessMode, int current)
+int hiddenLines(int mainMode, Access accessMode, int current)
 {
-    if (accessMode == 0)
+    if (accessMode == Access::Service)
         return current;
     if (mainMode >= 1 && mainMode <= 4)
         return 0;

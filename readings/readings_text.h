@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/instrument_vars.h"
+#include "kit/forms.h"
 
 // A concentration format is used only when it reads "%", digits, ".", digits,
 // "f" (either run of digits may be empty, at most two digits each); anything
@@ -37,7 +38,7 @@ ReadingsLines readingsLines(const InstrumentVars& vars);
 
 // Trailing gas lines left out of the display: set in user mode by the main
 // mode (mode 0 keeps it), untouched in service mode.
-int hiddenLines(int mainMode, int accessMode, int current);
+int hiddenLines(int mainMode, Access accessMode, int current);
 
 // What the window adds to the image.
 struct ReadingsState {

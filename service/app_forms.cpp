@@ -40,12 +40,12 @@ namespace {
 // Its handle is set as soon as a form exists: the forms made after it may use
 // it while they are made.
 template <class Form, class Handle>
-void make(Form*& global, Handle*& handle)
+void make(Handle*& handle)
 {
-    global = new Form;
-    handle = global;
+    Form* form = new Form;
+    handle = form;
     if constexpr (std::is_base_of_v<SelConShared, Form>)
-        forms::selCon = global;
+        forms::selCon = form;
 }
 
 // The calls one folder's windows make on the other's.
@@ -61,7 +61,7 @@ void linkForms()
         frmInstReadText->SpeedButton1Click();
     };
     calls.restoreNormalMode = restoreNormalMode;
-    calls.brand = [] { return int(brand); };
+    calls.brand = [] { return selConState.brand; };
     calls.refreshCalibrationTable = [] {
         if (frmCalibrateInstrument->isVisible())
             frmCalibrateInstrument->RefreshTable();
@@ -75,7 +75,7 @@ void linkForms()
 void createAllForms()
 {
     QApplication::setQuitOnLastWindowClosed(false);
-#define KX_MAKE_FORM(Class, global, HandleType, handle) make(global, forms::handle);
+#define KX_MAKE_FORM(Class, global, HandleType, handle) make<Class>(forms::handle);
     KX_FORMS(KX_MAKE_FORM)
 #undef KX_MAKE_FORM
     setProgressDisplay(frmProgressBar);
@@ -92,9 +92,8 @@ void destroyAllForms()
     static constexpr Removal removals[] = {
 #define KX_REMOVE_FORM(Class, global, HandleType, handle) \
     [] {                                                  \
+        delete global.get();                              \
         forms::handle = nullptr;                          \
-        delete global;                                    \
-        global = nullptr;                                 \
     },
         KX_FORMS(KX_REMOVE_FORM)
 #undef KX_REMOVE_FORM

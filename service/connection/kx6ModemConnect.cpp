@@ -23,15 +23,9 @@
 #include "service/connection/kx6mainf.h"
 
 ModemTimings modemTimings;
-TfrmModemCon* frmModemCon = nullptr;
-TModemCallThread* modemCallThread = nullptr;
-std::uint8_t modemOnline = 0;
+ModemRoadState modemRoad;
 
 namespace {
-
-// The thread object outlives its run, so that a termination request never
-// reaches a freed thread; the next dial, the dialog or the exit joins it.
-std::unique_ptr<TModemCallThread> callThreadOwner;
 
 constexpr int CLIENT_WIDTH = 254;
 constexpr int DEFAULT_HEIGHT = 182;
@@ -112,9 +106,7 @@ TfrmModemCon::TfrmModemCon(QWidget* parent) : TForm(parent)
 
 TfrmModemCon::~TfrmModemCon()
 {
-    stopModemCallThread();
-    callThreadOwner.reset();
-    modemCallThread = nullptr;
+    modemRoad.reset();
 }
 
 void TfrmModemCon::setExpertConfig(bool expert)
@@ -167,11 +159,11 @@ void TfrmModemCon::ButtonDialClick()
     ButtonDial->repaint();
 
     if (modemInitAndDial(phone)) {
-        if (callThreadOwner)
-            callThreadOwner->Stop();
-        callThreadOwner = std::make_unique<TModemCallThread>();
-        modemCallThread = callThreadOwner.get();
-        modemCallThread->Resume();
+        if (modemRoad.callThreadOwner)
+            modemRoad.callThreadOwner->Stop();
+        modemRoad.callThreadOwner = std::make_unique<TModemCallThread>();
+        modemRoad.modemCallThread = modemRoad.callThreadOwner.get();
+        modemRoad.modemCallThread->Resume();
         return;
     }
     frmSelCon->Alert("%s", initFailureText(lastReply).c_str());
@@ -183,9 +175,9 @@ void TfrmModemCon::ButtonDialClick()
 
 void TfrmModemCon::dropCall()
 {
-    if (modemCallThread) {
-        modemCallThread->Terminate();
-        modemCallThread->waitOffLink();
+    if (modemRoad.modemCallThread) {
+        modemRoad.modemCallThread->Terminate();
+        modemRoad.modemCallThread->waitOffLink();
     }
     idleControls();
     modemHangUp();
@@ -260,7 +252,7 @@ bool TfrmModemCon::modemInitAndDial(const std::string& phone)
     }
     sendText(dialLine(phone).line.c_str());
     platform::sleepMs(modemTimings.settleMs);
-    modemOnline = 1;
+    modemRoad.modemOnline = 1;
     return true;
 }
 
@@ -336,7 +328,7 @@ void TModemCallThread::Execute()
 
 void TModemCallThread::ReportResult()
 {
-    modemCallThread = nullptr;
+    modemRoad.modemCallThread = nullptr;
     // A connect that came while Cancel was ending the call is no longer wanted:
     // the port is closed and the dialog gone.
     if (Connected && Terminated()) {
@@ -368,17 +360,25 @@ void TModemCallThread::ReportResult()
 
 void modemHangUp()
 {
-    if (modemOnline != 1)
+    if (modemRoad.modemOnline != 1)
         return;
     flushInputBuffer();
     putLine("+++");
     platform::sleepMs(modemTimings.hangUpPauseMs);
     putLine("ATH");
-    modemOnline = 0;
+    modemRoad.modemOnline = 0;
 }
 
 void stopModemCallThread()
 {
-    if (callThreadOwner)
-        callThreadOwner->Stop();
+    if (modemRoad.callThreadOwner)
+        modemRoad.callThreadOwner->Stop();
+}
+
+void ModemRoadState::reset()
+{
+    stopModemCallThread();
+    callThreadOwner.reset();
+    modemCallThread = nullptr;
+    modemOnline = 0;
 }

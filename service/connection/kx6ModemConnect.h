@@ -6,10 +6,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "kit/form_kit.h"
+#include "kit/forms.h"
 #include "platform/worker_thread.h"
 
 class QLabel;
@@ -72,8 +74,6 @@ private:
     bool handedOver_ = false;  // the link now belongs to the connected program
 };
 
-extern TfrmModemCon* frmModemCon;
-
 class TModemCallThread : public WorkerThread {
 public:
     TModemCallThread();
@@ -101,11 +101,22 @@ private:
     std::string received_;
 };
 
-// The running call thread; cleared when its report has run.
-extern TModemCallThread* modemCallThread;
+// The modem road's state, in one record with one reset.
+struct ModemRoadState {
+    // The running call thread; cleared when its report has run.
+    TModemCallThread* modemCallThread = nullptr;
+    // A dial command has been sent and the call has not been hung up.
+    std::uint8_t modemOnline = 0;
+    // The thread object outlives its run, so that a termination request never
+    // reaches a freed thread; the next dial, the dialog or the exit joins it.
+    std::unique_ptr<TModemCallThread> callThreadOwner;
 
-// A dial command has been sent and the call has not been hung up.
-extern std::uint8_t modemOnline;
+    // Back to the state at program start: the call thread ended without its
+    // report and gone, no call up.
+    void reset();
+};
+
+extern ModemRoadState modemRoad;
 
 // Hangs up a dialled call; does nothing when no call is up.
 void modemHangUp();

@@ -17,8 +17,6 @@
 #include "service/connection/kx6mainf.h"
 #include "service/connection/kx6servicemenu.h"
 
-TfrmPassword* frmPassword = nullptr;
-
 TfrmPassword::TfrmPassword(QWidget* parent) : TForm(parent)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -65,7 +63,7 @@ TfrmPassword::TfrmPassword(QWidget* parent) : TForm(parent)
 
 void TfrmPassword::FormCreate()
 {
-    frmSelCon->AccessMode = 3;
+    frmSelCon->AccessMode = Access::Choosing;
 }
 
 void TfrmPassword::FormShow()
@@ -85,14 +83,14 @@ void TfrmPassword::ButtonAdvancedClick()
     }
     frmServiceMenu->setCaption(AppCaption + std::to_string(info.instSerNo));
     frmServiceMenu->show();
-    frmSelCon->AccessMode = 0;
+    frmSelCon->AccessMode = Access::Service;
     hide();
 }
 
 void TfrmPassword::ButtonUserModeClick()
 {
     forms::calls.openMeasurementAsMainWindow();
-    frmSelCon->AccessMode = 1;
+    frmSelCon->AccessMode = Access::User;
     hide();
 }
 

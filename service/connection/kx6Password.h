@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kit/form_kit.h"
+#include "kit/forms.h"
 
 class QFrame;
 class QLabel;
@@ -29,5 +30,3 @@ protected:
     void FormShow() override;
     bool FormCloseQuery() override;
 };
-
-extern TfrmPassword* frmPassword;

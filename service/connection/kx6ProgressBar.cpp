@@ -11,8 +11,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-TfrmProgressBar* frmProgressBar = nullptr;
-
 TfrmProgressBar::TfrmProgressBar(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "kit/forms.h"
 #include "link/com_queue.h"
 
 class QProgressBar;
@@ -29,5 +30,3 @@ private:
     static constexpr int EXPOSE_WAIT_MS = 500;
     void waitUntilExposed();
 };
-
-extern TfrmProgressBar* frmProgressBar;

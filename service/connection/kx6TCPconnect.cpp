@@ -25,15 +25,9 @@
 #include "service/connection/kx6Password.h"
 #include "service/connection/kx6mainf.h"
 
-TfrmTCPCon* frmTCPCon = nullptr;
-TConnectTCPThread* connectTcpThread = nullptr;
-std::uint8_t tcpFirstConnect = 1;
+TcpRoadState tcpRoad;
 
 namespace {
-
-// The thread object outlives its run, so that a termination request never
-// reaches a freed thread; the next connect or the exit joins it.
-std::unique_ptr<TConnectTCPThread> connectThreadOwner;
 
 constexpr int PORT_MIN = 1;
 constexpr int PORT_MAX = 65535;
@@ -102,15 +96,13 @@ TfrmTCPCon::TfrmTCPCon(QWidget* parent) : TForm(parent)
             ButtonConnectClick();
     });
 
-    tcpFirstConnect = 1;
+    tcpRoad.tcpFirstConnect = 1;
     centreOnScreen(this);
 }
 
 TfrmTCPCon::~TfrmTCPCon()
 {
-    stopConnectThread();
-    connectThreadOwner.reset();
-    connectTcpThread = nullptr;
+    tcpRoad.reset();
 }
 
 void TfrmTCPCon::FormShow()
@@ -142,19 +134,18 @@ void TfrmTCPCon::ButtonConnectClick()
     ButtonConnect->setEnabled(false);
     ButtonConnect->setText(QStringLiteral("Connecting..."));
 
-    if (connectThreadOwner)
-        connectThreadOwner->Stop();
-    connectThreadOwner = std::make_unique<TConnectTCPThread>();
-    connectTcpThread = connectThreadOwner.get();
-    connectTcpThread->Resume();
+    if (tcpRoad.connectTcpThread)
+        tcpRoad.connectTcpThread->Stop();
+    tcpRoad.connectTcpThread = std::make_unique<TConnectTCPThread>();
+    tcpRoad.connectTcpThread->Resume();
 }
 
 void TfrmTCPCon::ButtonCancelClick()
 {
     if (linkState.tcpConnecting) {
         try {
-            if (connectTcpThread)
-                connectTcpThread->Terminate();
+            if (tcpRoad.connectTcpThread)
+                tcpRoad.connectTcpThread->Terminate();
             ButtonConnect->setText(QStringLiteral("Terminating..."));
             ButtonConnect->setEnabled(false);
             ButtonCancel->setEnabled(false);
@@ -235,7 +226,7 @@ void TConnectTCPThread::ReportResult()
         return;
     }
 
-    if (tcpFirstConnect) {
+    if (tcpRoad.tcpFirstConnect) {
         int flags;
         try {
             flags = readAllVariables(instrumentVars);
@@ -261,7 +252,7 @@ void TConnectTCPThread::ReportResult()
             return;
         }
         ApplicationTitle = AppCaption + std::to_string(instrumentVars.info.instSerNo);
-        tcpFirstConnect = 0;
+        tcpRoad.tcpFirstConnect = 0;
         frmSelCon->hide();
         dialog.Close();
         frmPassword->show();
@@ -274,6 +265,13 @@ void TConnectTCPThread::ReportResult()
 
 void stopConnectThread()
 {
-    if (connectThreadOwner)
-        connectThreadOwner->Stop();
+    if (tcpRoad.connectTcpThread)
+        tcpRoad.connectTcpThread->Stop();
+}
+
+void TcpRoadState::reset()
+{
+    stopConnectThread();
+    connectTcpThread.reset();
+    tcpFirstConnect = 1;
 }

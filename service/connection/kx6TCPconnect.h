@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "kit/form_kit.h"
+#include "kit/forms.h"
 #include "platform/worker_thread.h"
 
 class QLabel;
@@ -32,8 +34,6 @@ protected:
     void FormClose() override;
 };
 
-extern TfrmTCPCon* frmTCPCon;
-
 class TConnectTCPThread : public WorkerThread {
 public:
     ~TConnectTCPThread() override;  // waits for the connect, so Execute never outlives the flags
@@ -49,10 +49,21 @@ protected:
     void Execute() override;
 };
 
-// The thread started by the last connect.
-extern TConnectTCPThread* connectTcpThread;
-// The next successful connect reads the variables and opens the password window.
-extern std::uint8_t tcpFirstConnect;
+// The TCP road's state, in one record with one reset.
+struct TcpRoadState {
+    // The thread started by the last connect. It outlives its run, so that a
+    // termination request never reaches a freed thread; the next connect or
+    // the exit joins it.
+    std::unique_ptr<TConnectTCPThread> connectTcpThread;
+    // The next successful connect reads the variables and opens the password window.
+    std::uint8_t tcpFirstConnect = 1;
+
+    // Back to the state at program start: the connect thread ended without
+    // its report and gone, the next connect the first.
+    void reset();
+};
+
+extern TcpRoadState tcpRoad;
 
 // Exit: ends a running connect without its report and waits for the thread.
 void stopConnectThread();

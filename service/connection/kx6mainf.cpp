@@ -34,21 +34,13 @@
 #include "service/connection/kx6Password.h"
 #include "service/connection/kx6TCPconnect.h"
 
-TfrmSelCon* frmSelCon = nullptr;
-
 QTimer* readingsTimer()
 {
     return frmSelCon ? frmSelCon->Timer1 : nullptr;
 }
-std::uint8_t brand = 0;
+SelConState selConState;
 
 namespace {
-
-std::string programPath;
-
-// The port whose rate a speed detection found; -1 when no detection succeeded
-// since the last one that failed. Only then may the serial button skip it.
-int detectedPortIndex = -1;
 
 constexpr int FIRST_PORT = 1;
 constexpr int LAST_LISTED_PORT = 11;
@@ -74,15 +66,20 @@ QPushButton* makeButton(QWidget* parent, const char* text)
 
 }  // namespace
 
+void SelConState::reset()
+{
+    *this = SelConState{};
+}
+
 void setProgramFilePath(const std::string& path)
 {
-    programPath = path;
+    selConState.programPath = path;
 }
 
 std::string programFilePath()
 {
-    if (!programPath.empty())
-        return programPath;
+    if (!selConState.programPath.empty())
+        return selConState.programPath;
     const QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty() && !arguments.front().isEmpty())
         return platform::textToPath(arguments.front());
@@ -105,10 +102,10 @@ Branding brandingOf(const std::string& upperName)
 {
     auto has = [&](const char* word) { return upperName.find(word) != std::string::npos; };
     if (has("OLM") || has("QT40") || has("QT-40"))
-        return {1, "GAS ANALYZER QT40", "OLMLOGO"};
+        return {Brand::Olm, "GAS ANALYZER QT40", "OLMLOGO"};
     if (has("PELLO") || has("GRIMD") || has("QVD") || has("KWN"))
-        return {2, "GAS ANALYSER", "PELLOGRIMD"};
-    return {0, "GAS MONITOR RV-II / RV-Q", "ZURLOGO-25"};
+        return {Brand::Brandex, "GAS ANALYSER", "PELLOGRIMD"};
+    return {Brand::Own, "GAS MONITOR RV-II / RV-Q", "ZURLOGO-25"};
 }
 
 void exitProgram(bool restoreMeasureMode)
@@ -131,7 +128,7 @@ TfrmSelCon::TfrmSelCon(QWidget* parent) : TForm(parent)
     Timer1->stop();
     connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
 
-    AccessMode = 1;
+    AccessMode = Access::User;
 
     readOptions();
 
@@ -241,7 +238,7 @@ void TfrmSelCon::FormCreate()
     for (char& c : name)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const Branding branding = brandingOf(name);
-    brand = branding.brand;
+    selConState.brand = branding.brand;
     Label1->setText(QString::fromLatin1(branding.label));
     Image1->setPixmap(QPixmap(QStringLiteral(":/") + QString::fromLatin1(branding.resource)));
 
@@ -294,11 +291,11 @@ void TfrmSelCon::Button1Click()
         return;
 
     int r;
-    if (comHandleOpen() && linkState.comBaud > 0 && linkState.comIndex == port - 1 && detectedPortIndex == port - 1) {
+    if (comHandleOpen() && linkState.comBaud > 0 && linkState.comIndex == port - 1 && selConState.detectedPortIndex == port - 1) {
         r = 1;
     } else {
         r = detectComSpeed(static_cast<std::uint8_t>(port - 1), 2);
-        detectedPortIndex = r > 0 ? port - 1 : -1;
+        selConState.detectedPortIndex = r > 0 ? port - 1 : -1;
     }
 
     char message[200] = "";
@@ -327,7 +324,7 @@ void TfrmSelCon::Button1Click()
 void TfrmSelCon::Button2Click()
 {
     linkState.modemLink = 1;
-    detectedPortIndex = -1;
+    selConState.detectedPortIndex = -1;
     const int port = SelectedComPort();
     if (port < 0) {
         linkState.modemLink = 0;
@@ -411,10 +408,10 @@ bool TfrmSelCon::FormShortCut(int key, Qt::KeyboardModifiers modifiers)
             return true;
         const int tries = (modifiers & Qt::ShiftModifier) ? 7 : 2;
         if (detectComSpeed(static_cast<std::uint8_t>(port - 1), tries) > 0) {
-            detectedPortIndex = port - 1;
+            selConState.detectedPortIndex = port - 1;
             Alert("COM speed is %dbps!", linkState.comBaud);
         } else {
-            detectedPortIndex = -1;
+            selConState.detectedPortIndex = -1;
             Alert("Error detecting COM speed!");
         }
         return true;

@@ -66,14 +66,25 @@ private:
     void layOut();
 };
 
-extern TfrmSelCon* frmSelCon;
-
 // The readings scheduler's timer, for a long transfer to pause; none before
 // the connection window exists.
 QTimer* readingsTimer();
 
-// 0, 1 or 2, chosen from the program's file name.
-extern std::uint8_t brand;
+// The connection window unit's state, in one record with one reset.
+struct SelConState {
+    // Chosen from the program's file name.
+    Brand brand = Brand::Own;
+    // Set by setProgramFilePath; empty: the path the program was started by.
+    std::string programPath;
+    // The port whose rate a speed detection found; -1 when no detection succeeded
+    // since the last one that failed. Only then may the serial button skip it.
+    int detectedPortIndex = -1;
+
+    // Back to the state at program start.
+    void reset();
+};
+
+extern SelConState selConState;
 
 // The program's own path, whose file name chooses the caption and the brand;
 // the path the program was started by unless set.
@@ -84,7 +95,7 @@ std::string programFilePath();
 std::string programNameOf(const std::string& path);
 
 struct Branding {
-    std::uint8_t brand;
+    Brand brand;
     const char* label;     // Label1
     const char* resource;  // the logo's resource name
 };

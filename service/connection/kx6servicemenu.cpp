@@ -27,8 +27,6 @@
 #include "service/tools/kx6FileDownUp.h"
 #include "service/tools/kx6InstrumentControl.h"
 
-TfrmServiceMenu* frmServiceMenu = nullptr;
-
 namespace {
 
 std::string serialNumber()
@@ -166,7 +164,7 @@ bool TfrmServiceMenu::FormShortCut(int key, Qt::KeyboardModifiers modifiers)
     if (!(modifiers & Qt::ControlModifier) || (key != Qt::Key_F && key != Qt::Key_G))
         return false;
     // Only a plain serial link: on a modem the port change would drop the call.
-    if (linkState.linkMode != 1 || linkState.modemLink)
+    if (linkState.linkMode != LinkMode::Serial || linkState.modemLink)
         return true;
     if (key == Qt::Key_F) {
         speedToggle();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kit/form_kit.h"
+#include "kit/forms.h"
 
 class QAction;
 class QMenu;
@@ -50,5 +51,3 @@ protected:
 private:
     void speedToggle();
 };
-
-extern TfrmServiceMenu* frmServiceMenu;

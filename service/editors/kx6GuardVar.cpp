@@ -10,8 +10,6 @@
 #include "kit/form_layout.h"
 #include "link/requests.h"
 
-TfrmGuardVar* frmGuardVar = nullptr;
-
 TfrmGuardVar::TfrmGuardVar(QWidget* parent) : TVarEditor("&Reload variables", parent)
 {
     setCaption(" Guard variables");

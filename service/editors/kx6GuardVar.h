@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "kit/forms.h"
 #include "service/editors/kx6GuardVar_rules.h"
 #include "service/editors/var_editor.h"
 
@@ -38,5 +39,3 @@ private:
     std::vector<EditField> editFields() const;
     GuardFields filled_;  // as the last reload filled them in
 };
-
-extern TfrmGuardVar* frmGuardVar;

@@ -18,8 +18,6 @@
 #include "link/requests.h"
 #include "service/editors/kx6InfoVar_rules.h"
 
-TfrmInfoVar* frmInfoVar = nullptr;
-
 namespace {
 
 QLabel* limitLabel(QWidget* parent)

@@ -2,6 +2,7 @@
 // and network settings.
 #pragma once
 
+#include "kit/forms.h"
 #include "service/editors/var_editor.h"
 #include <string>
 #include <vector>
@@ -56,5 +57,3 @@ private:
     InfoFields fields() const;
     InfoFields filled_;  // as the last reload filled them in
 };
-
-extern TfrmInfoVar* frmInfoVar;

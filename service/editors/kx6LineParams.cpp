@@ -24,8 +24,6 @@
 #include "platform/message_sink.h"
 #include "service/editors/kx6LineParams_rules.h"
 
-TfrmLineParam* frmLineParam = nullptr;
-
 namespace {
 
 // Marks the item that stands for a code the list does not hold.
@@ -70,7 +68,7 @@ void showBox(const char* caption, const char* text, platform::BoxIcon icon)
 
 bool serviceMode()
 {
-    return forms::selCon && forms::selCon->AccessMode == 0;
+    return forms::selCon && forms::selCon->AccessMode == Access::Service;
 }
 
 }  // namespace
@@ -264,7 +262,7 @@ void TfrmLineParam::LoadGasline()
     // The record's line number selects the frames; record Tag is line Tag.
     g.lineNr = Tag;
     const int mainMode = instrumentVars.settings.mainMode;
-    const int accessMode = forms::selCon ? forms::selCon->AccessMode : 1;
+    const Access accessMode = forms::selCon ? forms::selCon->AccessMode : Access::User;
     // The caption and the close question number the line as the pop-up does.
     const int shownNumber = gasLineNumber(Tag, mainMode, accessMode);
     closeQuestion = gasLineCloseQuestion(shownNumber);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "kit/forms.h"
 #include "service/editors/kx6LineParams_rules.h"
 #include "service/editors/var_editor.h"
 
@@ -117,5 +118,3 @@ private:
     ShownConcentration flangeShown_, rtShown_;
     GaslineFields filled_;  // as the last load filled them in
 };
-
-extern TfrmLineParam* frmLineParam;

@@ -204,11 +204,11 @@ std::string concText(const std::string& format, float value)
                            : printedText("%*.*f", width, precision, value));
 }
 
-int gasLineNumber(int lineNr, int mainMode, int accessMode)
+int gasLineNumber(int lineNr, int mainMode, Access accessMode)
 {
     SettingsVars settings{};
     settings.mainMode = mainMode;
-    if (mainMode == 6 && accessMode != 0 && lineNr == lineCount(settings) - 1)
+    if (mainMode == 6 && accessMode != Access::Service && lineNr == lineCount(settings) - 1)
         return lineNr;
     return lineNr + 1;
 }

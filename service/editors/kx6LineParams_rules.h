@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/instrument_vars.h"
+#include "kit/forms.h"
 
 constexpr int GAS_NH3 = 3;
 constexpr int GAS_H2O = 10;
@@ -68,7 +69,7 @@ std::string concText(const std::string& format, float value);
 
 // The number the gas-line pop-ups give the line: in main mode 6 outside
 // service mode the middle line is left out and the last one is shown as 2.
-int gasLineNumber(int lineNr, int mainMode, int accessMode);
+int gasLineNumber(int lineNr, int mainMode, Access accessMode);
 // "Upload changes to Gas-  parameters to instrument?" with the digit over the
 // first blank.
 std::string gasLineCloseQuestion(int shownNumber);

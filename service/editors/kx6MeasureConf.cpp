@@ -25,8 +25,6 @@
 #include "platform/registry.h"
 #include "service/connection/kx6mainf.h"
 
-TfrmMeasureConf* frmMeasureConf = nullptr;
-
 namespace {
 
 template <std::size_t N>
@@ -193,7 +191,7 @@ void TfrmMeasureConf::buildSensorPage()
 void TfrmMeasureConf::FormShow()
 {
     setCaption(serialCaption(" Config"));
-    PageControl1->setTabVisible(3, frmSelCon && frmSelCon->AccessMode == 0);
+    PageControl1->setTabVisible(3, frmSelCon && frmSelCon->AccessMode == Access::Service);
     ReloadAll();
 }
 

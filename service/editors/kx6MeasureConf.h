@@ -138,7 +138,5 @@ private:
     ConfigFields filled_;   // the texts as the image filled them in
 };
 
-extern TfrmMeasureConf* frmMeasureConf;
-
 // The code attached to the selected item; -1 when nothing is selected.
 int selectedUnitCode(const QComboBox* list);

@@ -28,8 +28,6 @@
 #include "service/editors/kx6SettingsVar_rules.h"
 #include "service/tools/kx6CalibrateInstrument.h"
 
-TfrmSettingsVar* frmSettingsVar = nullptr;
-
 namespace {
 
 void addItems(QComboBox* list, const std::vector<ModeItem>& items)

@@ -4,6 +4,7 @@
 // modulation commands.
 #pragma once
 
+#include "kit/forms.h"
 #include "service/editors/var_editor.h"
 #include <string>
 #include <utility>
@@ -129,5 +130,3 @@ private:
     bool laserTempEdited_ = false;  // the user typed in Edit14 since it was filled
     SettingsFields filled_;         // the texts as the image filled them in
 };
-
-extern TfrmSettingsVar* frmSettingsVar;

@@ -19,8 +19,6 @@
 #include "service/editors/kx6InfoVar_rules.h"
 #include "service/editors/kx6TCPConfig_rules.h"
 
-TfrmTCPConfig* frmTCPConfig = nullptr;
-
 namespace {
 
 // Four octet edits separated by "." labels; the edits are narrow, as they hold

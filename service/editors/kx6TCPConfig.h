@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "kit/forms.h"
 #include "service/editors/kx6TCPConfig_rules.h"
 #include "service/editors/var_editor.h"
 
@@ -74,5 +75,3 @@ private:
     TcpConfigFields filled_;  // as the last reload left the edits
     bool filling_ = false;
 };
-
-extern TfrmTCPConfig* frmTCPConfig;

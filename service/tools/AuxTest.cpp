@@ -23,8 +23,6 @@
 #include "service/connection/kx6mainf.h"
 #include "service/tools/kx6ADControl.h"
 
-TfrmAuxTest* frmAuxTest = nullptr;
-
 namespace {
 
 QTableWidget* resultGrid(QWidget* parent, const std::array<int, 3>& widths)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kit/form_kit.h"
+#include "kit/forms.h"
 #include "service/tools/AuxTest_rules.h"
 
 class QPlainTextEdit;
@@ -52,5 +53,3 @@ protected:
 private:
     void FillGrids();
 };
-
-extern TfrmAuxTest* frmAuxTest;

@@ -17,8 +17,6 @@
 #include "service/tools/AuxTest.h"
 #include "service/tools/kx6InstrumentControl.h"
 
-TfrmADControl* frmADControl = nullptr;
-
 namespace {
 
 constexpr int TICK_MS = 4000;
@@ -201,7 +199,7 @@ void TfrmADControl::FormShow()
     ScrollBar1Change();
     CheckBox1Click();
     Timer1->start();
-    ButtonAuxLoopBack->setEnabled(forms::selCon && forms::selCon->AccessMode == 0);
+    ButtonAuxLoopBack->setEnabled(forms::selCon && forms::selCon->AccessMode == Access::Service);
 }
 
 void TfrmADControl::FormClose()

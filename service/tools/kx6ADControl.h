@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "kit/form_kit.h"
+#include "kit/forms.h"
 #include "service/tools/kx6ADControl_rules.h"
 
 class QCheckBox;
@@ -97,5 +98,3 @@ private:
     int shownInputsCount = 9876;  // so that the first tick always shows the inputs
     std::unique_ptr<TReadInputsThread> reader_;
 };
-
-extern TfrmADControl* frmADControl;

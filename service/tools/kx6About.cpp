@@ -16,8 +16,6 @@
 #include "service/connection/kx6mainf.h"
 #include "service/tools/kx6About_rules.h"
 
-TfrmAbout* frmAbout = nullptr;
-
 TfrmAbout::TfrmAbout(QWidget* parent) : TForm(parent)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -91,12 +89,12 @@ void TfrmAbout::FormShow()
     Label6->setText(toQ(parts.build));
 
     // Read at every show, so that a new connection's analyser is the one named.
-    const AboutBrandTexts texts = aboutBrandTexts(brand);
+    const AboutBrandTexts texts = aboutBrandTexts(selConState.brand);
     Label8->setText(toQ(texts.firm));
     Label7->setText(toQ(texts.product));
     const InfoVars& info = instrumentVars.info;
     const std::string progVer(info.progVer, strnlen(info.progVer, sizeof info.progVer));
-    Label12->setText(toQ(aboutFirmwareText(brand, progVer)));
+    Label12->setText(toQ(aboutFirmwareText(selConState.brand, progVer)));
 
     relayout(Label12);
     centreOnScreen(this);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kit/form_kit.h"
+#include "kit/forms.h"
 
 class QLabel;
 class QPushButton;
@@ -31,5 +32,3 @@ public:
 protected:
     void FormShow() override;
 };
-
-extern TfrmAbout* frmAbout;

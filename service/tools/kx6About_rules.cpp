@@ -1,17 +1,17 @@
 #include "kx6About_rules.h"
 
-AboutBrandTexts aboutBrandTexts(int brand)
+AboutBrandTexts aboutBrandTexts(Brand brand)
 {
     switch (brand) {
-    case 1: return {"OLM", "QT40 gas analyzer"};
-    case 2: return {"BRANDEX", "PELLOGRIMD Laser gas analyser"};
+    case Brand::Olm: return {"OLM", "QT40 gas analyzer"};
+    case Brand::Brandex: return {"BRANDEX", "PELLOGRIMD Laser gas analyser"};
     default: return {"Zurvane Instruments", "RV-II gas monitor"};
     }
 }
 
-std::string aboutFirmwareText(int brand, const std::string& progVer)
+std::string aboutFirmwareText(Brand brand, const std::string& progVer)
 {
-    if ((brand == 1 || brand == 2) && progVer.find("ZUR") != std::string::npos)
+    if ((brand == Brand::Olm || brand == Brand::Brandex) && progVer.find("ZUR") != std::string::npos)
         return progVer.substr(3);
     return progVer;
 }

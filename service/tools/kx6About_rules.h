@@ -5,16 +5,18 @@
 
 #include <string>
 
+#include "kit/forms.h"
+
 struct AboutBrandTexts {
     const char* firm;     // Label8
     const char* product;  // Label7
 };
-// Brand 1 and 2 are the partners'; any other value is our own.
-AboutBrandTexts aboutBrandTexts(int brand);
+// Olm and Brandex are the partners'; any other value is our own.
+AboutBrandTexts aboutBrandTexts(Brand brand);
 
 // The partners' firmware texts start with three characters of our own name
 // when they contain "ZUR"; those are left out under their brands.
-std::string aboutFirmwareText(int brand, const std::string& progVer);
+std::string aboutFirmwareText(Brand brand, const std::string& progVer);
 
 struct ProgramVersionParts {
     std::string version;  // before the last '.'

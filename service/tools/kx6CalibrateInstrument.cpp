@@ -30,8 +30,6 @@
 #include "service/editors/var_editor_rules.h"
 #include "service/tools/kx6CalibrateInstrument_rules.h"
 
-TfrmCalibrateInstrument* frmCalibrateInstrument = nullptr;
-
 namespace {
 
 constexpr int TRUE_VALUE_COLUMN = 3;

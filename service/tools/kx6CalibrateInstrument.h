@@ -7,6 +7,7 @@
 
 #include "data/instrument_vars.h"
 #include "kit/form_kit.h"
+#include "kit/forms.h"
 
 class QComboBox;
 class QDateEdit;
@@ -81,5 +82,3 @@ private:
     bool readingsFailing() const;
     void setTrueValues(int rows);
 };
-
-extern TfrmCalibrateInstrument* frmCalibrateInstrument;

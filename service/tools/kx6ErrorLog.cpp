@@ -23,8 +23,6 @@
 #include "service/tools/kx6ErrorLog_rules.h"
 #include "service/tools/kx6InstrumentControl.h"
 
-TfrmErrorLog* frmErrorLog = nullptr;
-
 namespace {
 
 constexpr int GRID_COLUMNS = 4;

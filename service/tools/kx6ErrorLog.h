@@ -7,6 +7,7 @@
 
 #include "data/instrument_vars.h"
 #include "kit/form_kit.h"
+#include "kit/forms.h"
 
 class QPushButton;
 class QTableWidget;
@@ -53,5 +54,3 @@ private:
 
     int nameColumnWidth_ = 0;
 };
-
-extern TfrmErrorLog* frmErrorLog;

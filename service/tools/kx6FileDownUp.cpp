@@ -31,8 +31,6 @@
 #include "service/tools/kx6CalibrateInstrument.h"
 #include "service/tools/kx6FileDownUp_rules.h"
 
-TfrmFileDownUp* frmFileDownUp = nullptr;
-
 namespace {
 
 const char* const SETTINGS_FILTER = "Settings file (*.set,*.stt)|*.set;*.stt|All files (*.*)|*.*";
@@ -96,12 +94,12 @@ void browseInto(QLineEdit* edit, const FileDialogRequest& dialog, bool downloadT
 // A new main mode changes the gas lines the readings windows are laid out for.
 void closeReadingsWindows()
 {
-    const int accessMode = forms::selCon ? forms::selCon->AccessMode : 1;
+    const Access accessMode = forms::selCon ? forms::selCon->AccessMode : Access::User;
     const auto closeShown = [](TForm* form) {
         if (form && form->isVisible())
             form->Close();
     };
-    if (accessMode == 0) {
+    if (accessMode == Access::Service) {
         closeShown(forms::instReadText);
     } else {
         closeShown(forms::instReadGraph);

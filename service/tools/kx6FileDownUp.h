@@ -8,6 +8,7 @@
 
 #include "data/instrument_vars.h"
 #include "kit/form_kit.h"
+#include "kit/forms.h"
 
 class QGroupBox;
 class QLabel;
@@ -60,5 +61,3 @@ private:
     // The live readings at the start of a transfer, put back at its end.
     ReadingsRecord savedReadings_{};
 };
-
-extern TfrmFileDownUp* frmFileDownUp;

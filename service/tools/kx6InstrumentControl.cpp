@@ -15,8 +15,6 @@
 #include "service/tools/kx6ADControl.h"
 #include "service/tools/kx6CalibrateInstrument.h"
 
-TfrmInstrumentControl* frmInstrumentControl = nullptr;
-
 namespace {
 
 constexpr int AD_STATISTICS_SAMPLES = 1000;
@@ -77,7 +75,7 @@ void TfrmInstrumentControl::FormShow()
 void TfrmInstrumentControl::FormActivate()
 {
     closeCalibrationWindow();
-    const int accessMode = forms::selCon ? forms::selCon->AccessMode : 1;
+    const Access accessMode = forms::selCon ? forms::selCon->AccessMode : Access::User;
     const SettingsVars& settings = instrumentVars.settings;
     const SwitchEnabling enabling =
         switchEnabling(accessMode, settings.serviceFlags, instrumentVars.info.progVer);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kit/form_kit.h"
+#include "kit/forms.h"
 #include "service/tools/kx6InstrumentControl_rules.h"
 
 class QPushButton;
@@ -49,5 +50,3 @@ private:
     // One box either way; on success the belief changes and the captions follow.
     void runCommand(bool ok, BeliefCommand command);
 };
-
-extern TfrmInstrumentControl* frmInstrumentControl;

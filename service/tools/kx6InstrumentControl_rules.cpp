@@ -47,9 +47,9 @@ std::string commandReport(BeliefCommand command, const SwitchBelief& after)
     return {};
 }
 
-SwitchEnabling switchEnabling(int accessMode, byte serviceFlags, const char* progVer)
+SwitchEnabling switchEnabling(Access accessMode, byte serviceFlags, const char* progVer)
 {
-    if (accessMode != 0 || !(serviceFlags & SERVICE_FLAG_INSTR_SERVICE_MODE))
+    if (accessMode != Access::Service || !(serviceFlags & SERVICE_FLAG_INSTR_SERVICE_MODE))
         return {};
     return {true, compareFirmwareVersion(progVer, TEC_FIRMWARE) >= 0};
 }

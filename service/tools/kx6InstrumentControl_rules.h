@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/instrument_vars.h"
+#include "kit/forms.h"
 #include "link/requests.h"
 
 // Not read back from the analyser: only this window's successful commands
@@ -34,7 +35,7 @@ struct SwitchEnabling {
     bool laser = false;
     bool tec = false;
 };
-SwitchEnabling switchEnabling(int accessMode, byte serviceFlags, const char* progVer);
+SwitchEnabling switchEnabling(Access accessMode, byte serviceFlags, const char* progVer);
 
 constexpr const char* COMMAND_FAILED = "Could not execute command.\nTransmission failed.";
 

@@ -261,7 +261,7 @@ void FormTexts::expectNoTextCut(const std::string& pictures)
     fillServiceTexts(instrumentVars.info);
     QWidget* form = formNamed(GetParam());
     ASSERT_NE(form, nullptr) << GetParam();
-    for (int accessMode : {0, 1}) {
+    for (Access accessMode : {Access::Service, Access::User}) {
         for (int mainMode = 0; mainMode <= 7; ++mainMode) {
             instrumentVars.settings.mainMode = mainMode;
             frmSelCon->AccessMode = accessMode;
@@ -272,28 +272,28 @@ void FormTexts::expectNoTextCut(const std::string& pictures)
             refreshShown(form);
             pump();
             const std::string name = form->metaObject()->className();
-            const bool picture = accessMode == 0 && mainMode == 2;
+            const bool picture = accessMode == Access::Service && mainMode == 2;
             if (picture)
                 savePictures(form, pictures + "/" + name);
             std::vector<std::pair<std::string, QStringList>> seen{{"shown", clippedOnEveryPage(form)}};
             std::vector<std::pair<std::string, QStringList>> inMargin{{"shown", inMarginOnEveryPage(form)}};
             for (const LaterState& state : laterStates()) {
-                if (state.form != form || (!state.everyMode && (accessMode != 0 || mainMode != 0)))
+                if (state.form != form || (!state.everyMode && (accessMode != Access::Service || mainMode != 0)))
                     continue;
                 state.enter();
                 pump();
-                if (picture || (!state.everyMode && mainMode == 0 && accessMode == 0))
+                if (picture || (!state.everyMode && mainMode == 0 && accessMode == Access::Service))
                     savePictures(form, pictures + "/" + name + "-" + dashed(state.name));
                 seen.emplace_back(state.name, clippedOnEveryPage(form));
                 inMargin.emplace_back(state.name, inMarginOnEveryPage(form));
             }
             form->hide();
             for (const auto& [state, clipped] : seen)
-                EXPECT_TRUE(clipped.isEmpty()) << name << " " << state << ", access mode " << accessMode
+                EXPECT_TRUE(clipped.isEmpty()) << name << " " << state << ", access mode " << int(accessMode)
                                                << ", main mode " << mainMode << ": "
                                                << clipped.join(QStringLiteral(" | ")).toStdString();
             for (const auto& [state, controls] : inMargin)
-                EXPECT_TRUE(controls.isEmpty()) << name << " " << state << ", access mode " << accessMode
+                EXPECT_TRUE(controls.isEmpty()) << name << " " << state << ", access mode " << int(accessMode)
                                                 << ", main mode " << mainMode << ", in the margin of "
                                                 << windowMargin() << ": "
                                                 << controls.join(QStringLiteral(" | ")).toStdString();
@@ -320,7 +320,7 @@ TEST_P(FormTexts, ListsDropTheirRowsBelowTheirBoxAndScroll)
 {
     fillServiceTexts(instrumentVars.info);
     instrumentVars.settings.mainMode = 2;
-    frmSelCon->AccessMode = 0;
+    frmSelCon->AccessMode = Access::Service;
     QWidget* form = formNamed(GetParam());
     ASSERT_NE(form, nullptr);
     form->show();

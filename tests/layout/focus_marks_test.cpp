@@ -64,7 +64,7 @@ TEST_F(FocusMarks, EveryControlThatTakesTheFocusPaintsAMarkInEveryWindow)
 {
     std::snprintf(instrumentVars.info.progVer, sizeof instrumentVars.info.progVer, "%s", "6.1f1-6");
     instrumentVars.settings.mainMode = 2;
-    frmSelCon->AccessMode = 0;
+    frmSelCon->AccessMode = Access::Service;
     for (const forms::FormEntry& entry : forms::all()) {
         QWidget* form = entry.form;
         form->show();

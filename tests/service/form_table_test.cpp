@@ -37,7 +37,7 @@ TEST_F(FormTable, EveryListedWindowIsMadeUnderItsHandleInOrderAndRemovedInRevers
         madeNames.push_back(entry.name);
     EXPECT_EQ(madeNames, makingOrder);
     EXPECT_EQ(made.front().form, static_cast<QWidget*>(frmSelCon));
-    EXPECT_EQ(frmSelCon->AccessMode, 3);
+    EXPECT_EQ(frmSelCon->AccessMode, Access::Choosing);
     EXPECT_EQ(forms::selCon, static_cast<SelConShared*>(frmSelCon));
     std::set<QWidget*> widgets;
     std::set<std::string> names;

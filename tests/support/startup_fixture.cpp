@@ -11,7 +11,11 @@
 #include "link/protocol.h"
 #include "link/requests.h"
 #include "link/serial.h"
+#include "readings/kx6InstReadGraph.h"
+#include "readings/log_writers.h"
 #include "service/app_forms.h"
+#include "service/connection/kx6ModemConnect.h"
+#include "service/connection/kx6TCPconnect.h"
 #include "service/connection/kx6mainf.h"
 
 void resetOptionsWithoutPorts()
@@ -27,6 +31,11 @@ void resetProgramState()
 {
     linkState.reset();
     codecState.reset();
+    tcpRoad.reset();
+    modemRoad.reset();
+    selConState.reset();
+    trend.reset();
+    resetLogWriters();
     std::memset(&instrumentVars, 0, sizeof instrumentVars);
     AppCaption.clear();
     ApplicationTitle.clear();
@@ -45,7 +54,6 @@ void StartupTest::TearDown()
 {
     destroyAllForms();
     resetProgramState();
-    setProgramFilePath("");
 }
 
 void StartupTest::recreateForms()

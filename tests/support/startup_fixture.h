@@ -68,8 +68,9 @@ private:
 // device that does not exist, so that no port of the machine shows.
 void resetOptionsWithoutPorts();
 
-// Puts the program back to its state at start: the image zeroed, no link,
-// demo mode off, captions and titles unset.
+// Puts the program back to its state at start: the image zeroed, no link and
+// no connect or call thread, demo mode off, captions, titles, brand and
+// program path unset, the trend and the log writers' memory empty.
 void resetProgramState();
 
 class StartupTest : public ::testing::Test {

@@ -22,7 +22,7 @@ protected:
         linkState.demoMode = 1;
         linkState.demoSettingsFile = demoDir + "settings.set";
         linkState.demoReadingsFile = demoDir + "readings.rea";
-        ASSERT_EQ(linkState.linkMode, 0);
+        ASSERT_EQ(linkState.linkMode, LinkMode::None);
     }
     void TearDown() override { linkState.reset(); }
 };
@@ -36,7 +36,7 @@ TEST_F(DemoTest, ShippedFilesReadAsAWholeSet)
     EXPECT_STRNE(vars.info.progVer, "");
     for (int i = 0; i < SPECTRUM_POINTS; ++i)
         ASSERT_EQ(vars.backgr[i], vars.readings.spectrum[i].backgr) << i;
-    EXPECT_EQ(linkState.linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, LinkMode::None);
 }
 
 TEST_F(DemoTest, MissingOrIncompleteFilesGiveTheirBits)
@@ -144,7 +144,7 @@ TEST_F(DemoTest, EveryRequestAnswersFromTheFilesOrAsAnAnalyserThatAgrees)
     InstrumentVars again{};
     EXPECT_EQ(readAllVariables(again), 0);
     EXPECT_EQ(fakeframes::encode(again.settings), fakeframes::encode(all.settings));
-    EXPECT_EQ(linkState.linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, LinkMode::None);
 }
 
 }  // namespace

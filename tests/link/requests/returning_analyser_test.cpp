@@ -168,7 +168,7 @@ TEST_F(ReturningSerialDevice, IsOpenedAgainQuietlyAtTheRateInUse)
         EXPECT_TRUE(comHandleOpen());
         EXPECT_EQ(peer->frameRates(), std::vector<int>{RATE});
     }
-    EXPECT_EQ(linkState.linkMode, 1);
+    EXPECT_EQ(linkState.linkMode, LinkMode::Serial);
     EXPECT_TRUE(sink.boxes().empty());
 }
 

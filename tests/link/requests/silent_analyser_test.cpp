@@ -200,7 +200,7 @@ TEST_F(Outage, ALongCommandWhoseSocketIsLostEndsAtOnce)
 TEST(NoLink, EveryRequestFailsAtOnce)
 {
     closeLink();
-    ASSERT_EQ(linkState.linkMode, 0);
+    ASSERT_EQ(linkState.linkMode, LinkMode::None);
     struct Case {
         const char* name;
         std::function<bool()> request;

@@ -29,7 +29,7 @@ TEST_F(LinkTest, OpensAPtyAsAComPortAtEveryProbeRate)
     for (const int rate : RATES) {
         SCOPED_TRACE(rate);
         ASSERT_EQ(openComPort(3, rate), 1);
-        EXPECT_EQ(linkState.linkMode, 1);
+        EXPECT_EQ(linkState.linkMode, LinkMode::Serial);
         EXPECT_EQ(linkState.comIndex, 3);
         EXPECT_EQ(linkState.comBaud, rate);
         EXPECT_TRUE(comHandleOpen());
@@ -65,7 +65,7 @@ TEST_F(LinkTest, RateThatIsNoMultipleOf9600OpensNothing)
         linkState.modemLink = modem;
         EXPECT_EQ(openComPort(3, 14400), -2);
         EXPECT_FALSE(comHandleOpen());
-        EXPECT_EQ(linkState.linkMode, 1);
+        EXPECT_EQ(linkState.linkMode, LinkMode::Serial);
         EXPECT_EQ(linkState.comIndex, 3);
         EXPECT_EQ(linkState.comBaud, 0);
     }
@@ -323,7 +323,7 @@ TEST_F(LinkTest, StalledPortGivesUpTheWriteWithinItsBound)
 TEST_F(OutputLink, CloseLinkEndsTheSerialLink)
 {
     EXPECT_EQ(closeLink(), 0);
-    EXPECT_EQ(linkState.linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, LinkMode::None);
     EXPECT_FALSE(comHandleOpen());
     EXPECT_EQ(readLink(0), -1);
     EXPECT_NE(platform::openSerialDevice("COM3"), nullptr);

@@ -74,7 +74,7 @@ protected:
 TEST_F(TcpLink, OpensTheSocketAndSendsAFrameInOneWrite)
 {
     openTcpLink();
-    EXPECT_EQ(linkState.linkMode, 2);
+    EXPECT_EQ(linkState.linkMode, LinkMode::Tcp);
     EXPECT_TRUE(CS().active());
     ASSERT_TRUE(fake.waitForConnections(1, 2000));
 
@@ -156,7 +156,7 @@ TEST_F(TcpLink, SocketErrorOnReadIsReportedAndTheNextReadReopens)
 
     EXPECT_EQ(readLink(100), 0);
     EXPECT_FALSE(CS().active());
-    EXPECT_EQ(linkState.linkMode, 2);
+    EXPECT_EQ(linkState.linkMode, LinkMode::Tcp);
     // One box: the link's own, with the error's text; the socket's error
     // event is for failed connects.
     const auto texts = sink.texts();
@@ -235,7 +235,7 @@ TEST_F(TcpLink, RefusedOpenShowsFailedToConnectAndPassesTheErrorOn)
 {
     CS().port = closedPort();
     EXPECT_THROW(openTcpLink(), platform::SocketError);
-    EXPECT_EQ(linkState.linkMode, 2);
+    EXPECT_EQ(linkState.linkMode, LinkMode::Tcp);
     EXPECT_FALSE(CS().active());
     const auto texts = sink.texts();
     ASSERT_EQ(texts.size(), 1u);
@@ -283,7 +283,7 @@ TEST_F(TcpLink, CloseLinkClosesTheSocket)
 {
     openTcpLink();
     EXPECT_EQ(closeLink(), 0);
-    EXPECT_EQ(linkState.linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, LinkMode::None);
     EXPECT_FALSE(CS().active());
     EXPECT_EQ(readLink(100), -1);
 }

@@ -111,11 +111,11 @@ TEST_F(LoggingWindow, FirstShowNamesTheFilesAndAcceptsWhatCheckAllTicks)
 
 TEST_F(LoggingWindow, PartnerBrandingsHideTheRecordLogPage)
 {
-    for (int brand : {0, 1, 2}) {
+    for (Brand brand : {Brand::Own, Brand::Olm, Brand::Brandex}) {
         forms::calls.brand = [brand] { return brand; };
         frmLogReadings->hide();
         show();
-        EXPECT_EQ(frmLogReadings->PageControl1->isTabVisible(1), brand == 0) << brand;
+        EXPECT_EQ(frmLogReadings->PageControl1->isTabVisible(1), brand == Brand::Own) << int(brand);
     }
 }
 

@@ -38,7 +38,7 @@ protected:
         frmLogReadings->hide();
         initTextLogOptions(&textLogOptions);
         // The hidden lines outlive a show: a user-mode show of one line resets them.
-        showFor(1, 1);
+        showFor(1, Access::User);
         frmSelLogVar->hide();
         const int gases[3] = {2, 5, 15}, units[3] = {3, 4, 7};
         const char* formats[3] = {"%7.3f", "%10.3f", "%6.1f"};
@@ -57,7 +57,7 @@ protected:
     }
 
     // Shows the window for a main mode in an access mode.
-    void showFor(int mainMode, int accessMode)
+    void showFor(int mainMode, Access accessMode)
     {
         instrumentVars.settings.mainMode = mainMode;
         forms::selCon->AccessMode = accessMode;
@@ -102,23 +102,24 @@ protected:
 TEST_F(SelectionWindow, EachVariantShowsItsPanelsAndCheckAllTicksThem)
 {
     struct Case {
-        int mainMode, accessMode;
+        int mainMode;
+        Access accessMode;
         std::vector<bool> panels;  // lines 1-4, spectral temperature
         std::vector<int> checkAll;
     };
     const std::vector<int> singles = range(18, 21, range(25, 34));
     const Case cases[] = {
-        {1, 0, {true, false, false, false, false}, range(0, 5, singles)},
-        {3, 0, {true, true, true, false, false}, range(0, 17, singles)},
+        {1, Access::Service, {true, false, false, false, false}, range(0, 5, singles)},
+        {3, Access::Service, {true, true, true, false, false}, range(0, 17, singles)},
         // Line 3's width, position and amplitude are not its own in main mode 4.
-        {4, 0, {true, true, true, false, false}, range(0, 14, singles)},
-        {6, 0, {true, true, true, false, true}, range(0, 17, range(22, 24, singles))},
-        {6, 1, {true, false, false, false, true}, range(0, 5, range(22, 24, singles))},
+        {4, Access::Service, {true, true, true, false, false}, range(0, 14, singles)},
+        {6, Access::Service, {true, true, true, false, true}, range(0, 17, range(22, 24, singles))},
+        {6, Access::User, {true, false, false, false, true}, range(0, 5, range(22, 24, singles))},
         // Service mode keeps the lines that user mode left out.
-        {6, 0, {true, false, false, false, true}, range(0, 5, range(22, 24, singles))},
+        {6, Access::Service, {true, false, false, false, true}, range(0, 5, range(22, 24, singles))},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "main mode " << c.mainMode << ", access mode " << c.accessMode);
+        SCOPED_TRACE(testing::Message() << "main mode " << c.mainMode << ", access mode " << int(c.accessMode));
         initTextLogOptions(&textLogOptions);
         showFor(c.mainMode, c.accessMode);
         EXPECT_EQ(panelsShown(), c.panels);
@@ -133,19 +134,19 @@ TEST_F(SelectionWindow, EachVariantShowsItsPanelsAndCheckAllTicksThem)
 
 TEST_F(SelectionWindow, LineRowsFollowTheMainMode)
 {
-    showFor(4, 0);
+    showFor(4, Access::Service);
     EXPECT_EQ(frmSelLogVar->Label10->text().toStdString(), "CO2-in");
     for (int box : {16, 17, 18})
         EXPECT_TRUE(frmSelLogVar->CheckBox[box]->isHidden()) << box;
 
-    showFor(6, 0);  // three panels, the third with position and amplitude only
+    showFor(6, Access::Service);  // three panels, the third with position and amplitude only
     for (int box : {13, 14, 15, 16})
         EXPECT_TRUE(frmSelLogVar->CheckBox[box]->isHidden()) << box;
     EXPECT_FALSE(frmSelLogVar->CheckBox[17]->isHidden());
     EXPECT_FALSE(frmSelLogVar->CheckBox[18]->isHidden());
 
     // Back to a variant whose third line has all six readings.
-    showFor(3, 0);
+    showFor(3, Access::Service);
     for (int box = 13; box <= 18; ++box)
         EXPECT_FALSE(frmSelLogVar->CheckBox[box]->isHidden()) << box;
     EXPECT_EQ(frmSelLogVar->Label10->text().toStdString(), "CO2");
@@ -204,13 +205,13 @@ void expectCaptionsOnTheirRows()
 TEST_F(SelectionWindow, RowCaptionsStandOnTheLineOfTheirBoxes)
 {
     instrumentVars.settings.airPressSensor = 1;
-    showFor(7, 0);  // three line panels and the spectral temperature
+    showFor(7, Access::Service);  // three line panels and the spectral temperature
     expectCaptionsOnTheirRows();
     frmSelLogVar->hide();
     {
         const ScaledFont large(1.75);
         recreateForms();
-        showFor(7, 0);
+        showFor(7, Access::Service);
         expectCaptionsOnTheirRows();
         frmSelLogVar->hide();
     }
@@ -228,7 +229,7 @@ TEST_F(SelectionWindow, LineFramesStandClearOfTheirHeaders)
         for (int line = 0; line < 3; ++line)
             std::snprintf(instrumentVars.gasline[line].concFmt, sizeof instrumentVars.gasline[line].concFmt, "%s",
                           "%7.3f");
-        showFor(7, 0);
+        showFor(7, Access::Service);
         TfrmSelLogVar& w = *frmSelLogVar;
         QFrame* panels[3] = {w.Panel1, w.Panel2, w.Panel3};
         QLabel* headers[3] = {w.Label2, w.Label3, w.Label10};
@@ -273,7 +274,7 @@ TEST_F(SelectionWindow, ClosingAfterAClickAsksAndNoPutsTheBoxesBack)
     textLogOptions.columns[18] = 1;
     for (int answer : {platform::BOX_NO, platform::BOX_YES}) {
         SCOPED_TRACE(answer);
-        showFor(3, 0);
+        showFor(3, Access::Service);
         sink.clear();
         frmSelLogVar->CheckBox[2]->click();
         frmSelLogVar->LabelTransmisVal->click();
@@ -293,7 +294,7 @@ TEST_F(SelectionWindow, ClosingAfterAClickAsksAndNoPutsTheBoxesBack)
 
 TEST_F(SelectionWindow, LayoutChangesAloneAskNothingAndAreLostUnlessAccepted)
 {
-    showFor(1, 0);
+    showFor(1, Access::Service);
     frmSelLogVar->RadioButton2->click();
     EXPECT_TRUE(frmSelLogVar->ComboBox2->isEnabled());
     frmSelLogVar->ComboBox2->setCurrentIndex(2);
@@ -314,7 +315,7 @@ TEST_F(SelectionWindow, PresetsSetTheLayoutTheTextLogIsMadeWith)
         {&TfrmSelLogVar::Button6, "\" ", 0, 1},
         {&TfrmSelLogVar::Button5, "# ", 1, 0},
     };
-    showFor(1, 0);
+    showFor(1, Access::Service);
     frmSelLogVar->CheckBox25->setChecked(false);
     frmSelLogVar->ComboBox3->setCurrentIndex(1);
     frmSelLogVar->ComboBox2->setCurrentIndex(3);
@@ -339,7 +340,7 @@ TEST_F(SelectionWindow, PresetsSetTheLayoutTheTextLogIsMadeWith)
 
 TEST_F(SelectionWindow, AcceptTakesTheLayoutControls)
 {
-    showFor(1, 0);
+    showFor(1, Access::Service);
     frmSelLogVar->Edit1->setText(QStringLiteral("12345678901234567890"));
     frmSelLogVar->RadioButton2->click();
     struct Case {
@@ -363,7 +364,7 @@ TEST_F(SelectionWindow, TheAirPressureRowNeedsItsSensor)
     for (byte sensor : {byte(0), byte(1)}) {
         instrumentVars.settings.airPressSensor = sensor;
         instrumentVars.readings.airPressure = 0.9876f;
-        showFor(1, 0);
+        showFor(1, Access::Service);
         EXPECT_EQ(!frmSelLogVar->Label58->isHidden(), sensor != 0);
         EXPECT_EQ(!frmSelLogVar->Label49->isHidden(), sensor != 0);
         if (sensor) {

@@ -53,9 +53,9 @@ TEST_P(MeasureLayout, NoTextIsCutInAnyMode)
     TfrmInstReadText& w = *frmInstReadText;
     instrumentVars.settings.airPressSensor = 1;
     instrumentVars.settings.serviceFlags = SERVICE_FLAG_INSTR_SERVICE_MODE;
-    for (int accessMode : {0, 1}) {
+    for (Access accessMode : {Access::Service, Access::User}) {
         for (int mainMode = 0; mainMode <= 7; ++mainMode) {
-            SCOPED_TRACE(testing::Message() << "access mode " << accessMode << ", main mode " << mainMode);
+            SCOPED_TRACE(testing::Message() << "access mode " << int(accessMode) << ", main mode " << mainMode);
             fillImage(mainMode);
             instrumentVars.config.dryBasis = 1;
             showWindow(accessMode);
@@ -85,7 +85,7 @@ TEST_P(MeasureLayout, NoEmptyBandBelowAndTheSameSizeWhileThePeriodIsEdited)
     frmSelCon->hide();
     TfrmInstReadText& w = *frmInstReadText;
     fillImage(2);
-    showWindow(0);
+    showWindow(Access::Service);
     refresh();
     settle();
     EXPECT_LE(w.height() - contentBottom(&w), windowMargin());

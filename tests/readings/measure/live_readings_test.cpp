@@ -57,7 +57,7 @@ TEST_F(LiveReadings, ReadingsMoveWhileTypingGoesOnDuringASlowReply)
     regWriteInt("UPDATE_TIME", 1);  // the scheduler's period, read at its first tick
     setTransmission(12.5f);
     peer->setReplyDelay(1000);
-    showWindow(0);
+    showWindow(Access::Service);
     frmSelCon->Timer1->start();
 
     QLineEdit edit;
@@ -94,7 +94,7 @@ TEST_F(LiveReadings, ReadingsMoveWhileTypingGoesOnDuringASlowReply)
 // open: the timer's ticks, and so the reads, go on while the box waits.
 TEST_F(LiveReadings, ALogBoxLeftOpenDoesNotStopTheReadingsTimer)
 {
-    showWindow(0);
+    showWindow(Access::Service);
     frmSelCon->Timer1->start();
     ASSERT_TRUE(waitFor([] { return frmSelCon->ReadingsThread->ReadCount.load() >= 1; }, 3000));
     // The first tick has named the files; this one cannot be opened.

@@ -48,7 +48,7 @@ void MeasureTest::fillImage(int mainMode)
     vars.readings.dryConversionFactor = 1.125f;
 }
 
-void MeasureTest::showWindow(int accessMode)
+void MeasureTest::showWindow(Access accessMode)
 {
     frmSelCon->AccessMode = accessMode;
     frmInstReadText->nextShowTime = 0;

@@ -28,7 +28,7 @@ protected:
     // Fills the image for a main mode (the readings stay as set by fillImage).
     static void fillImage(int mainMode);
     // Shows the window in an access mode; the refresh is not held back.
-    static void showWindow(int accessMode);
+    static void showWindow(Access accessMode);
     // One refresh past the throttle.
     static void refresh();
 

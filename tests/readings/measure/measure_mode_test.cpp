@@ -61,7 +61,7 @@ protected:
 
 TEST_F(MeasureMode, ChoosingAModeSendsItAndShowsDotsUntilTheAnalyserReportsIt)
 {
-    showWindow(0);
+    showWindow(Access::Service);
     TfrmInstReadText& w = *frmInstReadText;
     EXPECT_EQ(text(w.LabelMeasureMode), "Normal");
 
@@ -119,7 +119,7 @@ TEST_F(MeasureMode, ResultsAndMessagesByStatus)
         {7, 4, "Couldn't set measure mode.\nUnknown ACKstatus: 7"},
         {-5, 3, "Couldn't set measure mode.\nTransmission failed: -0x   5"},
     };
-    showWindow(0);
+    showWindow(Access::Service);
     TfrmInstReadText& w = *frmInstReadText;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
@@ -147,7 +147,7 @@ TEST_F(MeasureMode, ResultsAndMessagesByStatus)
 
 TEST_F(MeasureMode, AnAnalyserInAnotherModeIsWarnedAboutFirst)
 {
-    showWindow(0);
+    showWindow(Access::Service);
     TfrmInstReadText& w = *frmInstReadText;
     instrumentVars.readings.measureMode = 3;  // switched by the AUX inputs
     const char* warning = DIFFERENT;
@@ -165,7 +165,7 @@ TEST_F(MeasureMode, AnAnalyserInAnotherModeIsWarnedAboutFirst)
 TEST_F(MeasureMode, UserModeCloseRestoresTheModeTheAnalyserReportedAtShow)
 {
     instrumentVars.readings.measureMode = 1;
-    showWindow(1);
+    showWindow(Access::User);
     TfrmInstReadText& w = *frmInstReadText;
     EXPECT_EQ(w.measureModeSetting, 1);
     EXPECT_EQ(text(w.LabelMeasureMode), "Zero");
@@ -190,7 +190,7 @@ TEST_F(MeasureMode, ARequestThatNeverRanIsAFailureNotAnOlderStatus)
 {
     ShortLinkTimings shortTimings;
     linkTimings.queueWaitMs = 200;  // nothing runs ahead that the request should outwait
-    showWindow(0);
+    showWindow(Access::Service);
     TfrmInstReadText& w = *frmInstReadText;
     codecState.lastACKstatus = 0;  // left by an earlier exchange that went well
     {
@@ -220,7 +220,7 @@ TEST_F(MeasureMode, ARequestThatNeverRanIsNotJudgedOnAnotherExchangesStatus)
 {
     ShortLinkTimings shortTimings;
     linkTimings.queueWaitMs = 200;  // nothing runs ahead that the request should outwait
-    showWindow(0);
+    showWindow(Access::Service);
     TfrmInstReadText& w = *frmInstReadText;
     {
         StatusWhileWaiting otherExchange;

@@ -33,8 +33,8 @@ TEST(ReadingsTextRules, HiddenLinesInUserModeByMainMode)
     // Per main mode 0..7 in user mode, starting from 1; service mode keeps 1.
     const int expected[8] = {1, 0, 0, 0, 0, 1, 2, 1};
     for (int mode = 0; mode < 8; ++mode) {
-        EXPECT_EQ(hiddenLines(mode, 1, 1), expected[mode]) << mode;
-        EXPECT_EQ(hiddenLines(mode, 0, 1), 1) << mode;
+        EXPECT_EQ(hiddenLines(mode, Access::User, 1), expected[mode]) << mode;
+        EXPECT_EQ(hiddenLines(mode, Access::Service, 1), 1) << mode;
     }
 }
 

@@ -127,7 +127,7 @@ protected:
 
 TEST_F(UnfitValues, TheMeasurementWindowShowsEachValueAndKeepsItsWidth)
 {
-    showWindow(0);
+    showWindow(Access::Service);
     ASSERT_TRUE(getReadings(instrumentVars.readings));
     refresh();
     QApplication::processEvents();

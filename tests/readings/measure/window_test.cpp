@@ -44,7 +44,7 @@ using Window = MeasureTest;
 // carry (-1: Panel7 hidden).
 struct LayoutCase {
     int mainMode;
-    int accessMode;
+    Access accessMode;
     int columns;
     const char* header[3];
     int unitLine[3];
@@ -52,20 +52,20 @@ struct LayoutCase {
 };
 
 const LayoutCase layoutCases[] = {
-    {0, 0, 1, {"O2"}, {0}, -1},
-    {0, 1, 1, {"O2"}, {0}, -1},
-    {1, 0, 1, {"O2"}, {0}, -1},
-    {1, 1, 1, {"O2"}, {0}, -1},
-    {3, 0, 3, {"O2", "CO", "CO2"}, {0, 1, 2}, -1},
-    {3, 1, 3, {"O2", "CO", "CO2"}, {0, 1, 2}, -1},
-    {4, 0, 3, {"O2", "CO", "CO2-in"}, {0, 1, 2}, -1},
-    {4, 1, 3, {"O2", "CO", "CO2-in"}, {0, 1, 2}, -1},
-    {5, 0, 2, {"O2", "CO"}, {0, 0}, 1},
-    {5, 1, 1, {"O2"}, {0}, 1},
-    {6, 0, 3, {"O2", "CO", "CO2"}, {0, 1, -1}, 2},
-    {6, 1, 1, {"O2"}, {0}, 2},
-    {7, 0, 3, {"O2", "CO", "CO2"}, {0, 1, 1}, 2},
-    {7, 1, 2, {"O2", "CO"}, {0, 1}, 2},
+    {0, Access::Service, 1, {"O2"}, {0}, -1},
+    {0, Access::User, 1, {"O2"}, {0}, -1},
+    {1, Access::Service, 1, {"O2"}, {0}, -1},
+    {1, Access::User, 1, {"O2"}, {0}, -1},
+    {3, Access::Service, 3, {"O2", "CO", "CO2"}, {0, 1, 2}, -1},
+    {3, Access::User, 3, {"O2", "CO", "CO2"}, {0, 1, 2}, -1},
+    {4, Access::Service, 3, {"O2", "CO", "CO2-in"}, {0, 1, 2}, -1},
+    {4, Access::User, 3, {"O2", "CO", "CO2-in"}, {0, 1, 2}, -1},
+    {5, Access::Service, 2, {"O2", "CO"}, {0, 0}, 1},
+    {5, Access::User, 1, {"O2"}, {0}, 1},
+    {6, Access::Service, 3, {"O2", "CO", "CO2"}, {0, 1, -1}, 2},
+    {6, Access::User, 1, {"O2"}, {0}, 2},
+    {7, Access::Service, 3, {"O2", "CO", "CO2"}, {0, 1, 1}, 2},
+    {7, Access::User, 2, {"O2", "CO"}, {0, 1}, 2},
 };
 
 }  // namespace
@@ -73,14 +73,14 @@ const LayoutCase layoutCases[] = {
 TEST_F(Window, ColumnsHeadersUnitsAndPanelsFollowTheMainModeAndAccessMode)
 {
     for (const LayoutCase& c : layoutCases) {
-        SCOPED_TRACE("main mode " + std::to_string(c.mainMode) + ", access mode " + std::to_string(c.accessMode));
+        SCOPED_TRACE("main mode " + std::to_string(c.mainMode) + ", access mode " + std::to_string(int(c.accessMode)));
         recreateForms();
         frmSelCon->hide();
         fillImage(c.mainMode);
         showWindow(c.accessMode);
         TfrmInstReadText& w = *frmInstReadText;
         const ReadingsRecord& r = instrumentVars.readings;
-        const bool extras = c.accessMode == 0;  // on in service mode, off in user mode
+        const bool extras = c.accessMode == Access::Service;  // on in service mode, off in user mode
 
         QFrame* panels[4] = {w.Panel1, w.Panel2, w.Panel3, w.Panel4};
         for (int i = 0; i < 4; ++i)
@@ -146,7 +146,7 @@ TEST_F(Window, DrySuffixFollowsDryBasisMeasureModeAndGas)
         instrumentVars.config.dryBasis = static_cast<byte>(c.dryBasis);
         instrumentVars.readings.measureMode = c.measureMode;
         instrumentVars.gasline[0].gasType = static_cast<byte>(c.firstGas);
-        showWindow(0);
+        showWindow(Access::Service);
         EXPECT_EQ(text(frmInstReadText->column[0][0]), c.firstHeader);
         EXPECT_EQ(text(frmInstReadText->column[2][0]), c.lastHeader);
     }
@@ -183,7 +183,7 @@ TEST_F(Window, TemperatureAndPressureShowInTheConfigurationEditorsUnits)
         frmSelCon->hide();
         EXPECT_EQ(frmMeasureConf->ComboBoxTUnit->currentIndex(), c.tIndex);
         EXPECT_EQ(frmMeasureConf->ComboBoxPUnit->currentIndex(), c.pIndex);
-        showWindow(0);
+        showWindow(Access::Service);
         EXPECT_EQ(text(frmInstReadText->LabelGasTempVal), c.temperature);
         EXPECT_EQ(text(frmInstReadText->LabelGasTempCapt), c.tCaption);
         EXPECT_EQ(text(frmInstReadText->LabelGasPressVal), c.pressure);
@@ -197,7 +197,7 @@ TEST_F(Window, StatusSerialNumberServiceFlagAndCaption)
 {
     instrumentVars.readings.instrStatus = 1;
     instrumentVars.settings.serviceFlags = SERVICE_FLAG_INSTR_SERVICE_MODE;
-    showWindow(1);
+    showWindow(Access::User);
     TfrmInstReadText& w = *frmInstReadText;
     EXPECT_EQ(w.caption(), "4000000001 Measurements");
     EXPECT_EQ(text(w.Label71), "4000000001");
@@ -221,7 +221,7 @@ TEST_F(Window, StatusSerialNumberServiceFlagAndCaption)
 
 TEST_F(Window, RefreshesAtMostOncePerUpdatePeriodOnTheMonotonicClock)
 {
-    showWindow(0);
+    showWindow(Access::Service);
     TfrmInstReadText& w = *frmInstReadText;
     const std::int64_t now = platform::tickMs() / 1000;
     EXPECT_GE(w.nextShowTime, now + logSettings.updatePeriod - 1);
@@ -240,7 +240,7 @@ TEST_F(Window, ExtraReadingsAndTheToggle)
     instrumentVars.readings.laserTemp = 1.23456f;
     instrumentVars.readings.inputExtra = 12.5f;
     instrumentVars.settings.airPressSensor = 0;
-    showWindow(0);
+    showWindow(Access::Service);
     TfrmInstReadText& w = *frmInstReadText;
     EXPECT_EQ(tag(w.Panel8), 1);
     EXPECT_EQ(text(w.Label50), "-1234");
@@ -262,7 +262,7 @@ TEST_F(Window, ExtraReadingsAndTheToggle)
     // Shown again in service mode, the extra readings are on again.
     w.Close();
     EXPECT_TRUE(frmServiceMenu->isVisible());
-    showWindow(0);
+    showWindow(Access::Service);
     EXPECT_EQ(tag(w.Panel8), 1);
     EXPECT_TRUE(w.Panel5->isVisible());
     EXPECT_TRUE(w.label(7)->isVisible());
@@ -305,7 +305,7 @@ TEST_F(Window, ConcentrationFormatsOfAnotherShapeFallBack)
     std::strcpy(instrumentVars.gasline[0].concFmt, "%s%s%n");
     std::memset(instrumentVars.gasline[1].concFmt, 'x', sizeof instrumentVars.gasline[1].concFmt);
     instrumentVars.gasline[0].gasUnit = 0;  // "%"
-    showWindow(0);
+    showWindow(Access::Service);
     EXPECT_EQ(text(frmInstReadText->column[0][1]), " 10.250 %");
     EXPECT_EQ(text(frmInstReadText->column[1][1]), " 11.250 mg/Nm3");
     EXPECT_STREQ(frmInstReadText->lineConcFormat[0], "%s%s%n %s");
@@ -320,7 +320,7 @@ TEST_F(Window, UpdatePeriodAcceptsOneTo120AndAlwaysWritesTheRegistry)
     const Case cases[] = {
         {"0", 5}, {"121", 5}, {"", 5}, {"ab", 5}, {"120", 120}, {"7x", 7}, {"1", 1},
     };
-    showWindow(0);
+    showWindow(Access::Service);
     TfrmInstReadText& w = *frmInstReadText;
     EXPECT_EQ(text(w.ButtonUpdatePeriod), "Screen &update period 5 sec.");
     for (const Case& c : cases) {
@@ -386,19 +386,19 @@ TEST_F(Window, GasLineMenuNumbersTheLinesThatAreShown)
 {
     struct Case {
         int mainMode;
-        int accessMode;
+        Access accessMode;
         std::vector<std::string> items;
     };
     const Case cases[] = {
-        {0, 0, {"Gas &1: O2"}},
-        {3, 1, {"Gas &1: O2", "Gas &2: CO", "Gas &3: CO2"}},
-        {4, 0, {"Gas &1: O2", "Gas &2: CO", "Gas &3: CO2 Input"}},
-        {5, 1, {"Gas &1: O2", "Gas &2: CO Temp"}},
-        {6, 0, {"Gas &1: O2", "Gas &2: CO", "Gas &3: CO2 Temp"}},
-        {6, 1, {"Gas &1: O2", "Gas &2: CO2 Temp"}},
+        {0, Access::Service, {"Gas &1: O2"}},
+        {3, Access::User, {"Gas &1: O2", "Gas &2: CO", "Gas &3: CO2"}},
+        {4, Access::Service, {"Gas &1: O2", "Gas &2: CO", "Gas &3: CO2 Input"}},
+        {5, Access::User, {"Gas &1: O2", "Gas &2: CO Temp"}},
+        {6, Access::Service, {"Gas &1: O2", "Gas &2: CO", "Gas &3: CO2 Temp"}},
+        {6, Access::User, {"Gas &1: O2", "Gas &2: CO2 Temp"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.mainMode) + "/" + std::to_string(c.accessMode));
+        SCOPED_TRACE(std::to_string(c.mainMode) + "/" + std::to_string(int(c.accessMode)));
         fillImage(c.mainMode);
         showWindow(c.accessMode);
         frmInstReadText->ButtonGasParamClick();
@@ -417,7 +417,7 @@ TEST_F(Window, GasLineMenuNumbersTheLinesThatAreShown)
 
 TEST_F(Window, EscInServiceModeReturnsToTheServiceMenu)
 {
-    showWindow(0);
+    showWindow(Access::Service);
     frmServiceMenu->hide();
     pressKey(frmInstReadText->Button1, Qt::Key_Escape);
     EXPECT_FALSE(frmInstReadText->isVisible());
@@ -430,7 +430,7 @@ TEST_F(Window, ButtonsAndCaptionsOpenTheirWindowsAndTheCloseTakesToolWindowsAlon
 {
     std::strcpy(instrumentVars.info.IP.address, "10.0.0.17");
     std::strcpy(instrumentVars.info.IP.netmask, "255.255.255.0");
-    showWindow(0);
+    showWindow(Access::Service);
     TfrmInstReadText& w = *frmInstReadText;
     struct Case {
         QPushButton* button;

@@ -17,11 +17,6 @@ void PlotWindowTest::SetUp()
 {
     StartupTest::SetUp();
     frmSelCon->hide();
-    for (int i = 0; i < 4; ++i) {
-        trendInst[i] = createSeries(TREND_POINTS);
-        trendAvg[i] = createSeries(TREND_POINTS);
-    }
-    resetTrendClock();
     plotSettings = PlotSettings{};
     spectrumLimits = PlotLimits{0, 64, -1, 1};
     fillPlausibleImage(instrumentVars, 3);

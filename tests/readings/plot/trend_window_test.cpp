@@ -71,19 +71,16 @@ TEST_F(TrendWindow, ReadingsFeedTheTrendsOfTheMainMode)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mainMode);
-        for (int i = 0; i < 4; ++i) {
-            trendInst[i] = createSeries(TREND_POINTS);
-            trendAvg[i] = createSeries(TREND_POINTS);
-        }
+        trend.reset();
         instrumentVars.settings.mainMode = c.mainMode;
         plotReadings(record(1), 5000);
         for (int i = 0; i < 4; ++i) {
             if (std::isnan(c.inst[i])) {
-                EXPECT_TRUE(trendInst[i].empty()) << i;
-                EXPECT_TRUE(trendAvg[i].empty()) << i;
+                EXPECT_TRUE(trend.trendInst[i].empty()) << i;
+                EXPECT_TRUE(trend.trendAvg[i].empty()) << i;
             } else {
-                EXPECT_FLOAT_EQ(newestY(trendInst[i]), c.inst[i]) << i;
-                EXPECT_FLOAT_EQ(newestY(trendAvg[i]), c.avg[i]) << i;
+                EXPECT_FLOAT_EQ(newestY(trend.trendInst[i]), c.inst[i]) << i;
+                EXPECT_FLOAT_EQ(newestY(trend.trendAvg[i]), c.avg[i]) << i;
             }
         }
     }
@@ -94,15 +91,15 @@ TEST_F(TrendWindow, TimeIsMinutesSinceTheFirstReadingAndTheRingKeepsTheNewest)
     for (std::int64_t t : {1000, 1060, 1090, 1150})
         plotReadings(record(0), t);
     std::vector<float> times;
-    for (const PlotPoint& p : newestFirst(trendInst[0]))
+    for (const PlotPoint& p : newestFirst(trend.trendInst[0]))
         times.push_back(p.x);
     EXPECT_EQ(times, (std::vector<float>{2.5f, 1.5f, 1.0f, 0.0f}));
 
     for (int i = 0; i < TREND_POINTS; ++i)
         plotReadings(record(float(i)), 2000 + i);
-    EXPECT_EQ(trendInst[0].count(), TREND_POINTS);
-    EXPECT_FLOAT_EQ(newestY(trendInst[0]), TREND_POINTS - 1);
-    EXPECT_FLOAT_EQ(newestFirst(trendInst[0]).back().y, 0);  // the first four went
+    EXPECT_EQ(trend.trendInst[0].count(), TREND_POINTS);
+    EXPECT_FLOAT_EQ(newestY(trend.trendInst[0]), TREND_POINTS - 1);
+    EXPECT_FLOAT_EQ(newestFirst(trend.trendInst[0]).back().y, 0);  // the first four went
 }
 
 TEST_F(TrendWindow, AValueThatIsNotFiniteLeavesItsPointOut)
@@ -114,13 +111,13 @@ TEST_F(TrendWindow, AValueThatIsNotFiniteLeavesItsPointOut)
     unfit.gasConcAvg[1] = -INFINITY;
     unfit.transmission = NAN;
     plotReadings(unfit, 1060);
-    EXPECT_EQ(trendInst[0].count(), 1) << "the legend keeps the last number";
-    EXPECT_FLOAT_EQ(newestY(trendInst[0]), 1);
-    EXPECT_EQ(trendAvg[0].count(), 2);
-    EXPECT_EQ(trendInst[1].count(), 2);
-    EXPECT_EQ(trendAvg[1].count(), 1);
-    EXPECT_EQ(trendInst[3].count(), 1);
-    EXPECT_EQ(trendAvg[3].count(), 1);
+    EXPECT_EQ(trend.trendInst[0].count(), 1) << "the legend keeps the last number";
+    EXPECT_FLOAT_EQ(newestY(trend.trendInst[0]), 1);
+    EXPECT_EQ(trend.trendAvg[0].count(), 2);
+    EXPECT_EQ(trend.trendInst[1].count(), 2);
+    EXPECT_EQ(trend.trendAvg[1].count(), 1);
+    EXPECT_EQ(trend.trendInst[3].count(), 1);
+    EXPECT_EQ(trend.trendAvg[3].count(), 1);
 }
 
 TEST_F(TrendWindow, TheSchedulersTrendsRunOnItsMonotonicClock)
@@ -131,7 +128,7 @@ TEST_F(TrendWindow, TheSchedulersTrendsRunOnItsMonotonicClock)
     const SchedulerHooks hooks = programSchedulerHooks();
     hooks.plotReadings(record(5));
     const double expected = platform::tickMs() / 60000.0;
-    EXPECT_NEAR(trendInst[0].points[trendInst[0].pos].x, expected, 1.0 / 60 + 1e-3);
+    EXPECT_NEAR(trend.trendInst[0].points[trend.trendInst[0].pos].x, expected, 1.0 / 60 + 1e-3);
 
     hooks.setTrendRange(2, -5, 15);
     EXPECT_EQ(plotSettings.ymin[2], -5);
@@ -310,7 +307,7 @@ TEST_F(TrendWindow, TheAxisDialogEditsTheRangeOfTheHalfClicked)
 
     // The time strip edits the window alone; Esc closes without storing.
     releaseAt(w.Label11, QPoint(3, 3));
-    EXPECT_EQ(dlgMinMax->Tag, 16);
+    EXPECT_EQ(dlgMinMax->Tag, AXIS_TREND_TIME);
     EXPECT_EQ(dlgMinMax->Edit1->text(), "10");
     EXPECT_EQ(dlgMinMax->Edit2->text(), "0");
     EXPECT_FALSE(dlgMinMax->Edit2->isEnabled());
@@ -321,7 +318,7 @@ TEST_F(TrendWindow, TheAxisDialogEditsTheRangeOfTheHalfClicked)
     frmInstReadSecHarm->show();
     releaseAt(frmInstReadSecHarm->Label10, QPoint(3, 3));
     EXPECT_EQ(texts(), std::vector<std::string>{"Dialog box already active."});
-    EXPECT_EQ(dlgMinMax->Tag, 16);
+    EXPECT_EQ(dlgMinMax->Tag, AXIS_TREND_TIME);
     EXPECT_TRUE(frmInstReadSecHarm->isEnabled());
 
     pressKey(dlgMinMax->Edit1, Qt::Key_Escape);
@@ -406,7 +403,7 @@ TEST_F(TrendWindow, TheAxisDialogEditsAndGivesBackTheSpectrumWindow)
     TfrmInstReadSecHarm& s = *frmInstReadSecHarm;
 
     releaseAt(s.Label10, QPoint(3, 3));
-    EXPECT_EQ(dlgMinMax->Tag, 10);
+    EXPECT_EQ(dlgMinMax->Tag, AXIS_SPECTRUM_Y);
     EXPECT_EQ(dlgMinMax->Edit1->text(), "-1.0");  // leading blanks kept
     EXPECT_EQ(dlgMinMax->Edit2->text(), " 1.0");
     EXPECT_FALSE(s.isEnabled());
@@ -417,7 +414,7 @@ TEST_F(TrendWindow, TheAxisDialogEditsAndGivesBackTheSpectrumWindow)
     EXPECT_EQ((std::vector<float>{spectrumLimits.ymin, spectrumLimits.ymax}), (std::vector<float>{-0.5f, 2}));
 
     releaseAt(s.Label11, QPoint(3, 3));
-    EXPECT_EQ(dlgMinMax->Tag, 11);
+    EXPECT_EQ(dlgMinMax->Tag, AXIS_SPECTRUM_X);
     EXPECT_EQ(dlgMinMax->Edit1->text(), "0.0");
     EXPECT_EQ(dlgMinMax->Edit2->text(), "64.0");
     dlgMinMax->Edit1->setText("70");  // no range check

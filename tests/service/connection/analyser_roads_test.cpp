@@ -120,7 +120,7 @@ protected:
 
     bool waitForConnectEnd(int timeoutMs = 20000)
     {
-        return waitFor([] { return linkState.tcpConnecting == 0 && connectTcpThread && connectTcpThread->Finished(); },
+        return waitFor([] { return linkState.tcpConnecting == 0 && tcpRoad.connectTcpThread && tcpRoad.connectTcpThread->Finished(); },
                        timeoutMs);
     }
 
@@ -151,7 +151,7 @@ TEST_F(LanRoad, DefaultAddressFieldsThenConnectReadsTheAnalyserAndOpensThePasswo
     EXPECT_TRUE(frmPassword->isVisible());
     EXPECT_EQ(frmPassword->caption(), AppCaption + "4711");
     EXPECT_EQ(instrumentVars.info.instSerNo, 4711u);
-    EXPECT_EQ(tcpFirstConnect, 0);
+    EXPECT_EQ(tcpRoad.tcpFirstConnect, 0);
     EXPECT_EQ(frmTCPCon->ButtonConnect->text(), "&Connect");
     EXPECT_TRUE(frmTCPCon->ButtonCancel->isEnabled());
 
@@ -166,14 +166,14 @@ TEST_F(LanRoad, DefaultAddressFieldsThenConnectReadsTheAnalyserAndOpensThePasswo
     frmPassword->EditPassword->setText(QStringLiteral("Secret"));
     frmPassword->ButtonAdvanced->click();
     EXPECT_TRUE(frmServiceMenu->isVisible());
-    EXPECT_EQ(frmSelCon->AccessMode, 0);
+    EXPECT_EQ(frmSelCon->AccessMode, Access::Service);
 
     // Its exit road leaves no link and no thread.
     frmServiceMenu->Button10->click();
     EXPECT_TRUE(programEnded());
-    EXPECT_EQ(linkState.linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, LinkMode::None);
     EXPECT_FALSE(CS().active());
-    EXPECT_TRUE(connectTcpThread->Finished());
+    EXPECT_TRUE(tcpRoad.connectTcpThread->Finished());
 }
 
 TEST_F(LanRoad, UserModeAndAWrongPasswordAfterConnecting)
@@ -186,17 +186,17 @@ TEST_F(LanRoad, UserModeAndAWrongPasswordAfterConnecting)
     frmPassword->ButtonAdvanced->click();
     EXPECT_EQ(texts(), (std::vector<std::string>{"Invalid password"}));
     EXPECT_TRUE(frmPassword->isVisible());
-    EXPECT_EQ(frmSelCon->AccessMode, 3);
+    EXPECT_EQ(frmSelCon->AccessMode, Access::Choosing);
 
     frmPassword->ButtonUserMode->click();
     EXPECT_TRUE(frmInstReadText->isVisible());
     EXPECT_FALSE(frmServiceMenu->isVisible());
-    EXPECT_EQ(frmSelCon->AccessMode, 1);
+    EXPECT_EQ(frmSelCon->AccessMode, Access::User);
 
     // In user mode the measurement window is the main window: closing it ends the program.
     EXPECT_TRUE(frmInstReadText->Close());
     EXPECT_TRUE(programEnded());
-    EXPECT_EQ(linkState.linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, LinkMode::None);
     EXPECT_FALSE(CS().active());
 }
 
@@ -208,7 +208,7 @@ TEST_F(LanRoad, IncompatibleFirmwareLeavesTheDialogIdleWithTheLinkClosed)
     EXPECT_EQ(texts(), (std::vector<std::string>{"Eprom KX6 #6.0c2 is incompatible with service program."}));
     EXPECT_TRUE(frmTCPCon->isVisible());
     EXPECT_FALSE(frmPassword->isVisible());
-    EXPECT_EQ(tcpFirstConnect, 1);
+    EXPECT_EQ(tcpRoad.tcpFirstConnect, 1);
     EXPECT_EQ(frmTCPCon->ButtonConnect->text(), "&Connect");
     EXPECT_TRUE(frmTCPCon->ButtonConnect->isEnabled());
     EXPECT_TRUE(frmTCPCon->ButtonCancel->isEnabled());
@@ -357,7 +357,7 @@ TEST_F(LanRoad, AReopenAgainstAClosedPortShowsOneSocketBox)
     }
     CS().host = "127.0.0.1";
     CS().port = closedPort;
-    linkState.linkMode = 2;
+    linkState.linkMode = LinkMode::Tcp;
     EXPECT_THROW(tcpOpen(1), platform::SocketError);  // some twenty attempts
     pump();
     const auto boxes = sink.boxes();
@@ -375,9 +375,9 @@ TEST_F(LanRoad, ClosingTheConnectionWindowStopsARunningConnect)
 
     EXPECT_TRUE(frmSelCon->Close());
     EXPECT_TRUE(programEnded());
-    EXPECT_TRUE(connectTcpThread->Finished());
+    EXPECT_TRUE(tcpRoad.connectTcpThread->Finished());
     EXPECT_EQ(linkState.tcpConnecting, 0);
-    EXPECT_EQ(linkState.linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, LinkMode::None);
     EXPECT_FALSE(CS().active());
 }
 
@@ -401,7 +401,7 @@ TEST_F(LanRoad, ExitWhileTheReadingsThreadIsInsideATransaction)
     EXPECT_TRUE(programEnded());
     EXPECT_TRUE(reader.Finished());
     EXPECT_FALSE(reader.Busy);
-    EXPECT_EQ(linkState.linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, LinkMode::None);
     EXPECT_FALSE(CS().active());
     EXPECT_FALSE(frmSelCon->Timer1->isActive());
 }
@@ -465,7 +465,7 @@ TEST_F(SerialRoad, DetectsTheSpeedReadsTheAnalyserAndOpensThePasswordWindow)
 {
     frmSelCon->Button1->click();
     EXPECT_TRUE(texts().empty());
-    EXPECT_EQ(linkState.linkMode, 1);
+    EXPECT_EQ(linkState.linkMode, LinkMode::Serial);
     EXPECT_EQ(linkState.comIndex, 2);
     EXPECT_GT(linkState.comBaud, 0);
     EXPECT_GE(timeRequests(), 1);
@@ -477,7 +477,7 @@ TEST_F(SerialRoad, DetectsTheSpeedReadsTheAnalyserAndOpensThePasswordWindow)
     // Closing the password window ends the program and closes the port.
     EXPECT_TRUE(frmPassword->Close());  // the recording sink answers Yes
     EXPECT_TRUE(programEnded());
-    EXPECT_EQ(linkState.linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, LinkMode::None);
     EXPECT_FALSE(comHandleOpen());
 }
 
@@ -489,7 +489,7 @@ TEST_F(SerialRoad, IncompatibleFirmwareStaysInTheConnectionWindow)
     EXPECT_TRUE(frmSelCon->isVisible());
     EXPECT_FALSE(frmPassword->isVisible());
     EXPECT_FALSE(comHandleOpen());
-    EXPECT_EQ(linkState.linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, LinkMode::None);
 }
 
 TEST_F(SerialRoad, NothingAnswersAndAFailedCtrlGLeavesNoKnownRate)
@@ -590,5 +590,5 @@ TEST_F(SerialRoad, ModemButtonReportsThePortOrOpensTheModemDialog)
 
     EXPECT_TRUE(frmSelCon->Close());
     EXPECT_FALSE(comHandleOpen());
-    EXPECT_EQ(linkState.linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, LinkMode::None);
 }

@@ -91,7 +91,7 @@ TEST_F(ConnectionWindow, AllFormsExistAndOnlyTheConnectionWindowShows)
         }
         EXPECT_EQ(form.widget->isVisible(), form.widget == frmSelCon) << form.className;
     }
-    EXPECT_EQ(frmSelCon->AccessMode, 3);  // the password window waits
+    EXPECT_EQ(frmSelCon->AccessMode, Access::Choosing);  // the password window waits
     EXPECT_FALSE(frmSelCon->Timer1->isActive());
     EXPECT_EQ(frmSelCon->Timer1->interval(), 500);
     EXPECT_EQ(frmSelCon->Button1->text(), " -> &Serial port");
@@ -124,26 +124,26 @@ TEST_F(ConnectionWindow, BrandAndCaptionFollowTheProgramName)
 {
     struct Case {
         const char* path;
-        int brand;
+        Brand brand;
         const char* label;
         const char* caption;
     };
     const Case cases[] = {
-        {"/opt/kx/winkx6", 0, "GAS MONITOR RV-II / RV-Q", " winkx6 "},
-        {"/opt/kx/winkx6-qt40", 1, "GAS ANALYZER QT40", " winkx6-qt40 "},
-        {"C:\\Program Files\\kx\\ServiceQT-40.exe", 1, "GAS ANALYZER QT40", " ServiceQT-40 "},
-        {"olmservice", 1, "GAS ANALYZER QT40", " olmservice "},
-        {"/x/pello.service.bin", 2, "GAS ANALYSER", " pello.service "},
-        {"/x/GrimdTool", 2, "GAS ANALYSER", " GrimdTool "},
-        {"/x/kwn", 2, "GAS ANALYSER", " kwn "},
-        {"/x/qvd-kx", 2, "GAS ANALYSER", " qvd-kx "},
-        {"/x/olm-pello", 1, "GAS ANALYZER QT40", " olm-pello "},  // brand 1 is tried first
-        {"/x.y/plain", 0, "GAS MONITOR RV-II / RV-Q", " plain "},
+        {"/opt/kx/winkx6", Brand::Own, "GAS MONITOR RV-II / RV-Q", " winkx6 "},
+        {"/opt/kx/winkx6-qt40", Brand::Olm, "GAS ANALYZER QT40", " winkx6-qt40 "},
+        {"C:\\Program Files\\kx\\ServiceQT-40.exe", Brand::Olm, "GAS ANALYZER QT40", " ServiceQT-40 "},
+        {"olmservice", Brand::Olm, "GAS ANALYZER QT40", " olmservice "},
+        {"/x/pello.service.bin", Brand::Brandex, "GAS ANALYSER", " pello.service "},
+        {"/x/GrimdTool", Brand::Brandex, "GAS ANALYSER", " GrimdTool "},
+        {"/x/kwn", Brand::Brandex, "GAS ANALYSER", " kwn "},
+        {"/x/qvd-kx", Brand::Brandex, "GAS ANALYSER", " qvd-kx "},
+        {"/x/olm-pello", Brand::Olm, "GAS ANALYZER QT40", " olm-pello "},  // the Olm brand is tried first
+        {"/x.y/plain", Brand::Own, "GAS MONITOR RV-II / RV-Q", " plain "},
     };
     for (const Case& c : cases) {
         setProgramFilePath(c.path);
         recreateForms();
-        EXPECT_EQ(brand, c.brand) << c.path;
+        EXPECT_EQ(selConState.brand, c.brand) << c.path;
         EXPECT_EQ(frmSelCon->Label1->text().toStdString(), c.label) << c.path;
         EXPECT_EQ(AppCaption, c.caption) << c.path;
         EXPECT_EQ(frmSelCon->caption(), c.caption) << c.path;
@@ -167,7 +167,7 @@ TEST_F(ConnectionWindow, WithoutPortsTheListSaysAbsentAndEverySerialRoadStops)
         sink.clear();
         road();
         EXPECT_EQ(texts(), (std::vector<std::string>{"No serial port available"}));
-        EXPECT_EQ(linkState.linkMode, 0);
+        EXPECT_EQ(linkState.linkMode, LinkMode::None);
         EXPECT_EQ(linkState.modemLink, 0);
         EXPECT_TRUE(frmSelCon->isVisible());
         EXPECT_TRUE(frmSelCon->isEnabled());
@@ -240,7 +240,7 @@ TEST_F(ConnectionWindow, TcpDialogRefusesABadPortBeforeSavingOrConnecting)
         frmTCPCon->ButtonConnect->click();
         EXPECT_EQ(texts(), (std::vector<std::string>{c.message})) << c.port;
         EXPECT_EQ(linkState.tcpConnecting, 0);
-        EXPECT_EQ(connectTcpThread, nullptr);
+        EXPECT_EQ(tcpRoad.connectTcpThread, nullptr);
         EXPECT_TRUE(frmTCPCon->ButtonConnect->isEnabled());
         EXPECT_EQ(frmTCPCon->ButtonConnect->text(), "&Connect");
         std::string address;
@@ -296,7 +296,7 @@ TEST_F(DemoRoad, ShippedFilesReachThePasswordWindowWithoutALink)
     EXPECT_TRUE(frmPassword->isVisible());
     EXPECT_EQ(frmPassword->caption(), AppCaption + "10457");
     EXPECT_EQ(ApplicationTitle, "before");
-    EXPECT_EQ(linkState.linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, LinkMode::None);
 
     ASSERT_EQ(dialogs.requests().size(), 2u);
     EXPECT_EQ(dialogs.requests()[0].title, "Select readings file for demo");
@@ -308,8 +308,8 @@ TEST_F(DemoRoad, ShippedFilesReachThePasswordWindowWithoutALink)
     frmPassword->EditPassword->setText(QString::fromLatin1(instrumentVars.info.passw));
     frmPassword->ButtonAdvanced->click();
     EXPECT_TRUE(frmServiceMenu->isVisible());
-    EXPECT_EQ(frmSelCon->AccessMode, 0);
-    EXPECT_EQ(linkState.linkMode, 0);
+    EXPECT_EQ(frmSelCon->AccessMode, Access::Service);
+    EXPECT_EQ(linkState.linkMode, LinkMode::None);
 }
 
 TEST_F(DemoRoad, AFileThatCannotBeChosenOrReadLeavesDemoModeOff)

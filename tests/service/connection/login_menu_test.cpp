@@ -51,7 +51,7 @@ TEST_F(Login, ShowingThePasswordWindowCaptionsItAndStartsTheTimer)
     EXPECT_EQ(frmPassword->caption(), AppCaption + "1234");
     EXPECT_TRUE(frmSelCon->Timer1->isActive());
     EXPECT_EQ(frmPassword->EditPassword->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(frmSelCon->AccessMode, 3);
+    EXPECT_EQ(frmSelCon->AccessMode, Access::Choosing);
     type("ab");
     EXPECT_EQ(frmPassword->EditPassword->displayText(), QStringLiteral("**"));  // not the style's bullet
 }
@@ -84,13 +84,13 @@ TEST_F(Login, OnlyTheExactPasswordOpensTheServiceMenu)
         frmPassword->ButtonAdvanced->click();
         if (c.accepted) {
             EXPECT_TRUE(texts().empty()) << c.typed;
-            EXPECT_EQ(frmSelCon->AccessMode, 0);
+            EXPECT_EQ(frmSelCon->AccessMode, Access::Service);
             EXPECT_TRUE(frmServiceMenu->isVisible());
             EXPECT_EQ(frmServiceMenu->caption(), AppCaption + "1234");
             EXPECT_FALSE(frmPassword->isVisible());
         } else {
             EXPECT_EQ(texts(), (std::vector<std::string>{"Invalid password"})) << c.typed;
-            EXPECT_EQ(frmSelCon->AccessMode, 3);
+            EXPECT_EQ(frmSelCon->AccessMode, Access::Choosing);
             EXPECT_TRUE(frmPassword->isVisible());
             EXPECT_TRUE(frmPassword->EditPassword->text().isEmpty());
             EXPECT_FALSE(frmServiceMenu->isVisible());
@@ -110,7 +110,7 @@ TEST_F(Login, EnterInThePasswordEditIsTheAdvancedButton)
     type("Secret");
     pressKey(frmPassword->EditPassword, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_TRUE(frmServiceMenu->isVisible());
-    EXPECT_EQ(frmSelCon->AccessMode, 0);
+    EXPECT_EQ(frmSelCon->AccessMode, Access::Service);
 }
 
 TEST_F(Login, UserModeOpensTheMeasurementWindow)
@@ -118,7 +118,7 @@ TEST_F(Login, UserModeOpensTheMeasurementWindow)
     frmPassword->ButtonUserMode->click();
     EXPECT_TRUE(frmInstReadText->isVisible());
     EXPECT_EQ(tag(frmInstReadText->Panel8), 0);  // user mode starts with the extra readings off
-    EXPECT_EQ(frmSelCon->AccessMode, 1);
+    EXPECT_EQ(frmSelCon->AccessMode, Access::User);
     EXPECT_FALSE(frmPassword->isVisible());
     EXPECT_FALSE(frmServiceMenu->isVisible());
 }
@@ -134,14 +134,14 @@ TEST_F(Login, ClosingThePasswordWindowAsksExitProgram)
     EXPECT_EQ(boxes[0].buttons, platform::BoxButtons::YesNo);
     EXPECT_EQ(boxes[0].icon, platform::BoxIcon::None);
     EXPECT_TRUE(frmPassword->isVisible());
-    EXPECT_EQ(frmSelCon->AccessMode, 3);
+    EXPECT_EQ(frmSelCon->AccessMode, Access::Choosing);
     EXPECT_FALSE(programEnded());
 
     sink.answer(platform::BOX_YES);
     EXPECT_TRUE(frmPassword->Close());
     EXPECT_TRUE(programEnded());
     EXPECT_FALSE(frmSelCon->Timer1->isActive());
-    EXPECT_EQ(linkState.linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, LinkMode::None);
 }
 
 TEST_F(Login, UserModeMeasurementWindowAsksBeforeEndingTheProgram)
@@ -275,11 +275,11 @@ TEST_F(Menu, ButtonsOpenTheirWindows)
 TEST_F(Menu, SpeedKeysDoNothingOffAPlainSerialLink)
 {
     struct Case {
-        std::uint8_t linkMode;
+        LinkMode linkMode;
         std::uint8_t modem;
         std::uint8_t demo;
     };
-    const Case cases[] = {{2, 0, 0}, {0, 0, 1}, {1, 1, 0}};
+    const Case cases[] = {{LinkMode::Tcp, 0, 0}, {LinkMode::None, 0, 1}, {LinkMode::Serial, 1, 0}};
     for (const Case& c : cases) {
         linkState.linkMode = c.linkMode;
         linkState.modemLink = c.modem;
@@ -291,7 +291,7 @@ TEST_F(Menu, SpeedKeysDoNothingOffAPlainSerialLink)
         EXPECT_TRUE(texts().empty());
         EXPECT_EQ(linkState.linkMode, c.linkMode);
     }
-    linkState.linkMode = 0;
+    linkState.linkMode = LinkMode::None;
     linkState.modemLink = 0;
     EXPECT_FALSE(frmServiceMenu->FormShortCut(Qt::Key_F, Qt::NoModifier));
 }
@@ -309,7 +309,7 @@ TEST_F(Menu, EscAsksExitProgramAndTheExitButtonDoesNot)
     EXPECT_TRUE(texts().empty());
     EXPECT_TRUE(programEnded());
     EXPECT_FALSE(frmSelCon->Timer1->isActive());
-    EXPECT_EQ(linkState.linkMode, 0);
+    EXPECT_EQ(linkState.linkMode, LinkMode::None);
 }
 
 TEST_F(Menu, MeasurementWindowInServiceModeReturnsToTheMenu)

@@ -53,7 +53,6 @@ protected:
         StartupTest::TearDown();
         platform::setSerialOpener({});
         modemTimings = savedTimings;
-        modemOnline = 0;
         peer.reset();
         modem.reset();
     }
@@ -84,7 +83,7 @@ protected:
         openDialog();
         frmModemCon->EditPhoneNo->setText(QString::fromLatin1(number));
         frmModemCon->ButtonDial->click();
-        waitFor([] { return modemCallThread == nullptr; }, 5000);
+        waitFor([] { return modemRoad.modemCallThread == nullptr; }, 5000);
     }
 
     void expectIdleControls() const
@@ -102,7 +101,7 @@ protected:
     {
         EXPECT_TRUE(modem->waitForCommand("ATH", 2000));
         EXPECT_FALSE(modem->online());
-        EXPECT_EQ(modemOnline, 0);
+        EXPECT_EQ(modemRoad.modemOnline, 0);
         EXPECT_FALSE(comHandleOpen());
         EXPECT_EQ(linkState.modemLink, 0);
         EXPECT_FALSE(frmModemCon->isVisible());
@@ -173,15 +172,15 @@ TEST_F(ModemRoad, DialsReportsTheConnectAndStartCommunicationHandsOverToThePassw
     EXPECT_EQ(modem->commands(), (Lines{RESET, "AT +MS=V32,1", "ATDT 0,711555"}));
     EXPECT_EQ(dialCaption(), "Connecting...");
     EXPECT_FALSE(frmModemCon->ButtonDial->isEnabled());
-    EXPECT_NE(modemCallThread, nullptr);
-    EXPECT_EQ(modemOnline, 1);
+    EXPECT_NE(modemRoad.modemCallThread, nullptr);
+    EXPECT_EQ(modemRoad.modemOnline, 1);
     std::string stored;
     EXPECT_TRUE(regReadString("DIALUP", stored));
     EXPECT_EQ(stored, "0 711-555");
     EXPECT_TRUE(regReadString("MODEM_INIT", stored));
     EXPECT_EQ(stored, MODEM_DEFAULT_INIT_STRING);
 
-    ASSERT_TRUE(waitFor([] { return modemCallThread == nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([] { return modemRoad.modemCallThread == nullptr; }, 5000));
     EXPECT_EQ(texts(), (Lines{"ATDT 0,711555\r\r\nCONNECT 115200\r\n"}));
     EXPECT_EQ(dialCaption(), "Start communication");
     EXPECT_EQ(tag(frmModemCon->ButtonDial), 1);
@@ -306,7 +305,7 @@ TEST_F(ModemRoad, AModemThatRefusesOrStaysSilentIsReportedAndTheDialogStaysForAn
             EXPECT_EQ(texts(), (Lines{c.box}));
         }
         EXPECT_EQ(modem->commands(), c.commands);
-        EXPECT_EQ(modemOnline, 0);
+        EXPECT_EQ(modemRoad.modemOnline, 0);
         expectIdleControls();
         EXPECT_TRUE(frmModemCon->isVisible());
         EXPECT_TRUE(comHandleOpen());
@@ -342,7 +341,7 @@ TEST_F(ModemRoad, ExpertConfigurationSendsItsOwnInitStringAsOneLineWhateverItsLe
         frmModemCon->LabeledEditModemInit->setText(toQ(c.typed));
         frmModemCon->EditPhoneNo->setText(QStringLiteral("42"));
         frmModemCon->ButtonDial->click();
-        waitFor([] { return modemCallThread == nullptr; }, 5000);
+        waitFor([] { return modemRoad.modemCallThread == nullptr; }, 5000);
         if (c.refused) {
             EXPECT_EQ(modem->commands(), (Lines{c.sent}));
             EXPECT_EQ(texts(), (Lines{c.box}));
@@ -367,18 +366,18 @@ TEST_F(ModemRoad, CancelWhileDiallingClosesThePortAtOnceAndTheCallReportsTermina
         openDialog();
         frmModemCon->EditPhoneNo->setText(QStringLiteral("7"));
         frmModemCon->ButtonDial->click();
-        ASSERT_NE(modemCallThread, nullptr);
+        ASSERT_NE(modemRoad.modemCallThread, nullptr);
         if (key == Qt::Key_Escape)
             pressKey(frmModemCon->EditPhoneNo, Qt::Key_Escape);
         else
             frmModemCon->ButtonCancel->click();
         EXPECT_FALSE(comHandleOpen());
         EXPECT_EQ(linkState.modemLink, 0);
-        EXPECT_EQ(modemOnline, 0);
+        EXPECT_EQ(modemRoad.modemOnline, 0);
         EXPECT_FALSE(frmModemCon->isVisible());
         EXPECT_TRUE(frmSelCon->isEnabled());
         expectIdleControls();
-        ASSERT_TRUE(waitFor([] { return modemCallThread == nullptr; }, 3000));
+        ASSERT_TRUE(waitFor([] { return modemRoad.modemCallThread == nullptr; }, 3000));
         EXPECT_EQ(texts(), (Lines{"Terminated"}));
         recreateForms();
     }
@@ -390,7 +389,7 @@ TEST_F(ModemRoad, EnterInTheNumberWhileTheCallWaitsLeavesTheLinkToTheCall)
     openDialog();
     frmModemCon->EditPhoneNo->setText(QStringLiteral("555"));
     frmModemCon->ButtonDial->click();
-    ASSERT_NE(modemCallThread, nullptr);
+    ASSERT_NE(modemRoad.modemCallThread, nullptr);
     const Lines dialled = modem->commands();
 
     // The call thread owns the port until its report: no second init or dial.
@@ -398,7 +397,7 @@ TEST_F(ModemRoad, EnterInTheNumberWhileTheCallWaitsLeavesTheLinkToTheCall)
     EXPECT_EQ(modem->commands(), dialled);
     EXPECT_EQ(dialCaption(), "Connecting...");
 
-    ASSERT_TRUE(waitFor([] { return modemCallThread == nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([] { return modemRoad.modemCallThread == nullptr; }, 5000));
     EXPECT_EQ(dialCaption(), "Start communication");
     EXPECT_EQ(modem->commands(), dialled);
     frmModemCon->ButtonCancel->click();
@@ -469,13 +468,13 @@ TEST_F(ModemRoad, DialStringsGoOutWholeOrAreRefusedWithAMessageAndNothingSent)
         }
         frmModemCon->EditPhoneNo->setText(toQ(c.number));
         frmModemCon->ButtonDial->click();
-        waitFor([] { return modemCallThread == nullptr; }, 5000);
+        waitFor([] { return modemRoad.modemCallThread == nullptr; }, 5000);
         EXPECT_EQ(modem->commands(), c.commands);
         if (c.box.empty()) {
             EXPECT_EQ(dialCaption(), "Start communication");
         } else {
             EXPECT_EQ(texts(), (Lines{c.box}));
-            EXPECT_EQ(modemOnline, 0);
+            EXPECT_EQ(modemRoad.modemOnline, 0);
             EXPECT_EQ(dialCaption(), "&Dial remote instrument");
             EXPECT_TRUE(frmModemCon->ButtonDial->isEnabled());
             EXPECT_TRUE(frmModemCon->isVisible());

@@ -54,7 +54,7 @@ protected:
         }
         instrumentVars.readings.gasPressure = 1.5f;
         instrumentVars.readings.gasTemperature = 298.5f;
-        frmSelCon->AccessMode = 0;
+        frmSelCon->AccessMode = Access::Service;
     }
 
     void showEditor()
@@ -124,7 +124,7 @@ TEST_F(ConfigEditor, ShowingGetsTheGroupAndTheClockAndFillsEveryField)
 
     // In user mode the service page is hidden.
     f.hide();
-    frmSelCon->AccessMode = 1;
+    frmSelCon->AccessMode = Access::User;
     frmServiceMenu->Button3Click();
     EXPECT_FALSE(f.PageControl1->isTabVisible(3));
 }
@@ -378,7 +378,7 @@ TEST_F(ConfigEditor, TheUnitOptionsAreReadAtStartAndWrittenOnUpdate)
     regWriteInt("UNIT_P_INPUT", 20);
     regWriteInt("UNIT_T_INPUT", UNIT_F);
     recreateForms();
-    frmSelCon->AccessMode = 0;
+    frmSelCon->AccessMode = Access::Service;
     showEditor();
     TfrmMeasureConf& f = *frmMeasureConf;
     EXPECT_EQ(f.ComboBoxPUnit->currentText(), "hPa");

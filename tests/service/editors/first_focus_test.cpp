@@ -23,7 +23,7 @@ class FirstFocus : public EditorTest {};
 
 TEST_F(FirstFocus, EachEditorOpensOnItsFirstField)
 {
-    frmSelCon->AccessMode = 0;
+    frmSelCon->AccessMode = Access::Service;
     const struct {
         const char* name;
         std::function<TVarEditor*()> editor;

@@ -53,7 +53,7 @@ protected:
             v.gasline[1] = sampleGasline();
             instrumentVars = v;
         }
-        frmSelCon->AccessMode = 0;
+        frmSelCon->AccessMode = Access::Service;
     }
 
     void showLine(int line)
@@ -457,7 +457,7 @@ TEST_F(GaslineEditor, HarmonicSaturationValueThreeShowsAsErrorGoesBackAsReadAndO
 
 TEST_F(GaslineEditor, CaptionAndCloseQuestionNumberTheLineAsTheMeasurementPopUpDoes)
 {
-    for (int accessMode : {0, 1, 3}) {
+    for (Access accessMode : {Access::Service, Access::User, Access::Choosing}) {
         for (int mainMode = 0; mainMode <= 7; ++mainMode) {
             instrumentVars.settings.mainMode = mainMode;
             peer->state()->vars.settings.mainMode = mainMode;
@@ -469,7 +469,7 @@ TEST_F(GaslineEditor, CaptionAndCloseQuestionNumberTheLineAsTheMeasurementPopUpD
                 if (!items[line]->isVisible())
                     continue;
                 const std::string item = items[line]->text().toStdString();
-                SCOPED_TRACE(std::to_string(accessMode) + " " + std::to_string(mainMode) + " " + item);
+                SCOPED_TRACE(std::to_string(int(accessMode)) + " " + std::to_string(mainMode) + " " + item);
                 frmInstReadText->LinenoSelect(items[line]);
                 ASSERT_TRUE(f().isVisible());
                 EXPECT_EQ("12345 Gas-" + item.substr(5, 1), f().caption());
@@ -544,7 +544,7 @@ TEST_F(GaslineEditor, ALineOutsideTheRecordsIsRefusedAndNothingIsSent)
 
 TEST_F(GaslineEditor, UserModeHidesTheParametersAndLocksTheServiceFields)
 {
-    frmSelCon->AccessMode = 1;
+    frmSelCon->AccessMode = Access::User;
     showLine(1);
     EXPECT_FALSE(f().PageControl1->isTabVisible(1));
     for (QWidget* control : std::initializer_list<QWidget*>{f().ComboBoxGasType, f().Edit7, f().Edit8, f().Edit9,
@@ -581,7 +581,7 @@ TEST_P(GaslineEditorLayout, NoTextIsCut)
 {
     const ScaledFont font(GetParam());
     recreateForms();
-    frmSelCon->AccessMode = 0;
+    frmSelCon->AccessMode = Access::Service;
     const struct {
         int gas, unit;
     } lines[] = {{GAS_H2O, 24}, {13, 14}, {12, 11}};

@@ -226,14 +226,14 @@ TEST(GaslineRules, LineNumbersAsThePopUpsShowThem)
 {
     // Outside service mode main mode 6 leaves the middle line out of the
     // measurement window's pop-up and shows the last one as 2.
-    for (int accessMode : {0, 1, 3}) {
+    for (Access accessMode : {Access::Service, Access::User, Access::Choosing}) {
         for (int mainMode = 0; mainMode <= 7; ++mainMode) {
             SettingsVars settings{};
             settings.mainMode = mainMode;
             for (int line = 0; line < lineCount(settings); ++line) {
-                const bool shownAsTwo = mainMode == 6 && accessMode != 0 && line == 2;
+                const bool shownAsTwo = mainMode == 6 && accessMode != Access::Service && line == 2;
                 EXPECT_EQ(gasLineNumber(line, mainMode, accessMode), shownAsTwo ? 2 : line + 1)
-                    << accessMode << " " << mainMode << " " << line;
+                    << int(accessMode) << " " << mainMode << " " << line;
             }
         }
     }

@@ -46,7 +46,7 @@ TEST_P(EditorLayout, NoTextIsCut)
             EXPECT_EQ(controlsInMargin(frmSettingsVar, windowMargin()), QStringList{}) << "settings page " << page + 1;
         }
         frmSettingsVar->hide();
-        frmSelCon->AccessMode = 0;  // with the service page
+        frmSelCon->AccessMode = Access::Service;  // with the service page
         frmServiceMenu->Button3Click();
         for (int page = 0; page < frmMeasureConf->PageControl1->count(); ++page) {
             frmMeasureConf->PageControl1->setCurrentIndex(page);

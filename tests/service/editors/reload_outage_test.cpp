@@ -37,7 +37,7 @@ protected:
         // The settings and the guard check each other: both pass as read.
         peer->state()->vars.guard.maxLaserDC = 200;
         instrumentVars = peer->state()->vars;
-        frmSelCon->AccessMode = 0;
+        frmSelCon->AccessMode = Access::Service;
     }
 
     // The analyser goes, and the readings road has met the loss already: the

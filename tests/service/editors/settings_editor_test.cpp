@@ -87,7 +87,7 @@ protected:
         state->vars.guard.minLaserTemp = 2.5f;
         instrumentVars = state->vars;
         original = state->vars;
-        frmSelCon->AccessMode = 0;
+        frmSelCon->AccessMode = Access::Service;
     }
 
     // Both images back to the analyser's first state, for the next case of a table.

@@ -9,18 +9,18 @@
 TEST(AboutRules, EachBrandNamesItsFirmAndProductAndAnyOtherValueIsOurOwn)
 {
     const struct {
-        int brand;
+        Brand brand;
         const char* firm;
         const char* product;
     } cases[] = {
-        {0, "Zurvane Instruments", "RV-II gas monitor"},
-        {1, "OLM", "QT40 gas analyzer"},
-        {2, "BRANDEX", "PELLOGRIMD Laser gas analyser"},
-        {3, "Zurvane Instruments", "RV-II gas monitor"},
-        {-1, "Zurvane Instruments", "RV-II gas monitor"},
+        {Brand::Own, "Zurvane Instruments", "RV-II gas monitor"},
+        {Brand::Olm, "OLM", "QT40 gas analyzer"},
+        {Brand::Brandex, "BRANDEX", "PELLOGRIMD Laser gas analyser"},
+        {Brand(3), "Zurvane Instruments", "RV-II gas monitor"},
+        {Brand(255), "Zurvane Instruments", "RV-II gas monitor"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.brand);
+        SCOPED_TRACE(int(c.brand));
         const AboutBrandTexts texts = aboutBrandTexts(c.brand);
         EXPECT_STREQ(texts.firm, c.firm);
         EXPECT_STREQ(texts.product, c.product);
@@ -30,23 +30,23 @@ TEST(AboutRules, EachBrandNamesItsFirmAndProductAndAnyOtherValueIsOurOwn)
 TEST(AboutRules, PartnerBrandsDropTheFirstThreeCharactersOfAFirmwareTextHoldingZur)
 {
     const struct {
-        int brand;
+        Brand brand;
         const char* progVer;
         const char* shown;
     } cases[] = {
-        {1, "ZURKX6 #6.1f1-6", "KX6 #6.1f1-6"},
-        {2, "ZURKX6 #6.1f1-6", "KX6 #6.1f1-6"},
+        {Brand::Olm, "ZURKX6 #6.1f1-6", "KX6 #6.1f1-6"},
+        {Brand::Brandex, "ZURKX6 #6.1f1-6", "KX6 #6.1f1-6"},
         // The first three characters go, wherever "ZUR" stands.
-        {1, "KX6 ZUR #6.1", " ZUR #6.1"},
-        {2, "ZUR", ""},
-        {1, "zurKX6 #6.1", "zurKX6 #6.1"},  // the mark is upper case only
-        {1, "KX6 #6.1f1-6", "KX6 #6.1f1-6"},
-        {2, "", ""},
-        {0, "ZURKX6 #6.1f1-6", "ZURKX6 #6.1f1-6"},
-        {5, "ZURKX6 #6.1f1-6", "ZURKX6 #6.1f1-6"},
+        {Brand::Olm, "KX6 ZUR #6.1", " ZUR #6.1"},
+        {Brand::Brandex, "ZUR", ""},
+        {Brand::Olm, "zurKX6 #6.1", "zurKX6 #6.1"},  // the mark is upper case only
+        {Brand::Olm, "KX6 #6.1f1-6", "KX6 #6.1f1-6"},
+        {Brand::Brandex, "", ""},
+        {Brand::Own, "ZURKX6 #6.1f1-6", "ZURKX6 #6.1f1-6"},
+        {Brand(5), "ZURKX6 #6.1f1-6", "ZURKX6 #6.1f1-6"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.brand) + " " + c.progVer);
+        SCOPED_TRACE(std::to_string(int(c.brand)) + " " + c.progVer);
         EXPECT_EQ(aboutFirmwareText(c.brand, c.progVer), c.shown);
     }
 }

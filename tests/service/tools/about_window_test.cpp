@@ -25,17 +25,6 @@ namespace {
 
 class AboutWindow : public EditorTest {
 protected:
-    void SetUp() override
-    {
-        EditorTest::SetUp();
-        savedBrand_ = brand;
-    }
-    void TearDown() override
-    {
-        brand = savedBrand_;
-        EditorTest::TearDown();
-    }
-
     // The analyser read as the connection roads read it.
     static void connectTo(AnalyserPeer& analyser)
     {
@@ -56,9 +45,6 @@ protected:
         frmAbout->hide();
         showOrFocusForm(frmAbout);
     }
-
-private:
-    std::uint8_t savedBrand_ = 0;
 };
 
 TEST_F(AboutWindow, TextsOfEachBrandWithTheProgramVersionAndTheAnalysersFirmware)
@@ -71,18 +57,18 @@ TEST_F(AboutWindow, TextsOfEachBrandWithTheProgramVersionAndTheAnalysersFirmware
     const std::string programVersionText(version);
 
     const struct {
-        std::uint8_t brand;
+        Brand brand;
         const char* firm;
         const char* product;
         const char* firmware;
     } cases[] = {
-        {0, "Zurvane Instruments", "RV-II gas monitor", "ZURKX6 #6.1f1-6"},
-        {1, "OLM", "QT40 gas analyzer", "KX6 #6.1f1-6"},
-        {2, "BRANDEX", "PELLOGRIMD Laser gas analyser", "KX6 #6.1f1-6"},
+        {Brand::Own, "Zurvane Instruments", "RV-II gas monitor", "ZURKX6 #6.1f1-6"},
+        {Brand::Olm, "OLM", "QT40 gas analyzer", "KX6 #6.1f1-6"},
+        {Brand::Brandex, "BRANDEX", "PELLOGRIMD Laser gas analyser", "KX6 #6.1f1-6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.brand));
-        brand = c.brand;
+        selConState.brand = c.brand;
         showAbout();
         EXPECT_EQ(frmAbout->caption(), "About");
         EXPECT_EQ(frmAbout->Label8->text(), c.firm);
@@ -105,7 +91,7 @@ TEST_F(AboutWindow, TextsOfEachBrandWithTheProgramVersionAndTheAnalysersFirmware
 
 TEST_F(AboutWindow, ReopenedAfterANewConnectionItNamesTheNewAnalysersFirmware)
 {
-    brand = 1;
+    selConState.brand = Brand::Olm;
     setFirmware(*peer, "ZURKX6 first #6.1f1-6");
     connectTo(*peer);
     showOrFocusForm(frmServiceMenu);

@@ -51,7 +51,7 @@ protected:
     {
         EditorTest::SetUp();
         setImage(3);
-        frmSelCon->AccessMode = 0;
+        frmSelCon->AccessMode = Access::Service;
     }
 
     void TearDown() override

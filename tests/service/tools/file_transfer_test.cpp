@@ -81,7 +81,7 @@ protected:
     {
         EditorTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        frmSelCon->AccessMode = 0;
+        frmSelCon->AccessMode = Access::Service;
         analyser = peer->state()->vars;
         // The live readings differ from the analyser's, so that a transfer's
         // own reads would show if they were left in them.
@@ -534,17 +534,17 @@ TEST_F(FileTransfer, TheCalibrationWindowGoesAtEveryTransfer)
 TEST_F(FileTransfer, ANewMainModeClosesTheReadingsWindowsOfTheAccessMode)
 {
     const struct {
-        int accessMode;
+        Access accessMode;
         int mainMode;
         bool textShown, graphShown, spectrumShown;
     } cases[] = {
-        {0, 0, false, false, false},  // service mode: the measurement window goes, taking its tools along
-        {1, 0, true, false, false},   // user mode: the trend and spectrum windows go
-        {0, 3, true, true, true},    // the same main mode leaves them all
-        {1, 3, true, true, true},
+        {Access::Service, 0, false, false, false},  // the measurement window goes, taking its tools along
+        {Access::User, 0, true, false, false},      // the trend and spectrum windows go
+        {Access::Service, 3, true, true, true},     // the same main mode leaves them all
+        {Access::User, 3, true, true, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.accessMode << " " << c.mainMode);
+        SCOPED_TRACE(testing::Message() << int(c.accessMode) << " " << c.mainMode);
         peer->state()->vars.settings.mainMode = 3;
         frmSelCon->AccessMode = c.accessMode;
         const std::string file =

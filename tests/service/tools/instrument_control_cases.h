@@ -3,20 +3,21 @@
 #pragma once
 
 #include "data/instrument_vars.h"
+#include "kit/forms.h"
 
 struct EnablingCase {
-    int accessMode;
+    Access accessMode;
     byte flags;
     const char* progVer;
     bool laser, tec;
 };
 
 inline constexpr EnablingCase enablingCases[] = {
-    {0, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.1a2", true, true},
-    {0, SERVICE_FLAG_INSTR_SERVICE_MODE | 0x06, "6.2a0", true, true},
-    {0, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.1a1", true, false},
-    {0, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.0a9", true, false},
-    {0, 0x06, "6.1a2", false, false},  // other bits are not the service mode
-    {1, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.1a2", false, false},
-    {3, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.1a2", false, false},
+    {Access::Service, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.1a2", true, true},
+    {Access::Service, SERVICE_FLAG_INSTR_SERVICE_MODE | 0x06, "6.2a0", true, true},
+    {Access::Service, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.1a1", true, false},
+    {Access::Service, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.0a9", true, false},
+    {Access::Service, 0x06, "6.1a2", false, false},  // other bits are not the service mode
+    {Access::User, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.1a2", false, false},
+    {Access::Choosing, SERVICE_FLAG_INSTR_SERVICE_MODE, "6.1a2", false, false},
 };

@@ -39,7 +39,7 @@ TEST(InstrumentControlRules, CommandsMoveTheBeliefAndTheCaptionsAndReportsFollow
 TEST(InstrumentControlRules, SwitchesNeedAdvancedModeTheServiceFlagAndForTheCoolerNewFirmware)
 {
     for (const EnablingCase& c : enablingCases) {
-        SCOPED_TRACE(testing::Message() << c.accessMode << " " << int(c.flags) << " " << c.progVer);
+        SCOPED_TRACE(testing::Message() << int(c.accessMode) << " " << int(c.flags) << " " << c.progVer);
         const SwitchEnabling e = switchEnabling(c.accessMode, c.flags, c.progVer);
         EXPECT_EQ(e.laser, c.laser);
         EXPECT_EQ(e.tec, c.tec);

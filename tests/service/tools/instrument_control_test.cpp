@@ -43,7 +43,7 @@ protected:
             state->laserStatus.state = 1;
         }
         instrumentVars = peer->state()->vars;
-        frmSelCon->AccessMode = 0;
+        frmSelCon->AccessMode = Access::Service;
         dir = std::filesystem::temp_directory_path() /
               ("kx_manual_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -104,7 +104,7 @@ protected:
 TEST_F(InstrumentControl, ShowNamesTheSerialAndActivationSetsTheSwitches)
 {
     for (const EnablingCase& c : enablingCases) {
-        SCOPED_TRACE(testing::Message() << c.accessMode << " " << int(c.flags) << " " << c.progVer);
+        SCOPED_TRACE(testing::Message() << int(c.accessMode) << " " << int(c.flags) << " " << c.progVer);
         frmInstrumentControl->hide();
         frmSelCon->AccessMode = c.accessMode;
         instrumentVars.settings.serviceFlags = c.flags;

@@ -30,7 +30,7 @@ protected:
     {
         EditorTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        frmSelCon->AccessMode = 0;
+        frmSelCon->AccessMode = Access::Service;
         showOrFocusForm(frmFileDownUp);
         frmFileDownUp->Edit3->setText(dir.filePath(QStringLiteral("analyser.set")));
         clearSent();

@@ -22,7 +22,7 @@ protected:
         EditorTest::SetUp();
         peer->state()->vars.info.instSerNo = 4711;
         instrumentVars.info.instSerNo = 4711;
-        frmSelCon->AccessMode = 0;
+        frmSelCon->AccessMode = Access::Service;
         // The inputs outlive the windows; no read runs between two tests.
         for (double& mA : auxInputs.analog)
             mA = 0;

@@ -336,9 +336,9 @@ INSTANTIATE_TEST_SUITE_P(Analyser, ExitWhileWaiting, testing::Bool(), [](const t
 
 TEST_F(OutputsWindow, UserModeLeavesTheLoopBackTestDisabled)
 {
-    frmSelCon->AccessMode = 1;
+    frmSelCon->AccessMode = Access::User;
     EXPECT_FALSE(open().ButtonAuxLoopBack->isEnabled());
     ASSERT_TRUE(frmADControl->Close());
-    frmSelCon->AccessMode = 0;
+    frmSelCon->AccessMode = Access::Service;
     EXPECT_TRUE(open().ButtonAuxLoopBack->isEnabled());
 }
