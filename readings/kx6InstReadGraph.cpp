@@ -266,7 +266,7 @@ TfrmInstReadGraph::TfrmInstReadGraph(QWidget* parent) : TForm(parent)
     QVBoxLayout* content = parts.content;
     content->addLayout(groups);
     layOutAtLeast(this, content, QSize(623, 414));
-    panel.layout = 1;
+    panel.layout = PlotLayout::Single;
 }
 
 int TfrmInstReadGraph::shownPlots() const

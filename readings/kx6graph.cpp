@@ -363,7 +363,7 @@ void showImage(PlotImage* image, bool shown)
 
 void setLayoutNone(PlotPanel& panel)
 {
-    panel.layout = 0;
+    panel.layout = PlotLayout::None;
     showImage(panel.frame, true);
     panel.text = panel.frame;
     showImage(panel.single, false);
@@ -374,7 +374,7 @@ void setLayoutNone(PlotPanel& panel)
 
 void setLayoutSingle(PlotPanel& panel)
 {
-    panel.layout = 1;
+    panel.layout = PlotLayout::Single;
     showImage(panel.frame, true);
     showImage(panel.single, true);
     panel.text = panel.frame;
@@ -389,7 +389,7 @@ void setLayoutDouble(PlotPanel& panel)
         setLayoutSingle(panel);
         return;
     }
-    panel.layout = 2;
+    panel.layout = PlotLayout::Double;
     showImage(panel.frame, true);
     showImage(panel.upper, true);
     showImage(panel.lower, true);
@@ -623,7 +623,8 @@ void drawAxes(PlotPanel& panel, std::uint32_t colour, std::uint32_t textColour, 
     const QPoint pp = P->formPos();
     const QPoint tp = T->formPos();
     const PixelMap map = pixelMap(W, H, limits);
-    const bool labelled = which == panel.layout;
+    // Only the lowest plot, plot N of N, carries the x labels and title.
+    const bool labelled = which == static_cast<int>(panel.layout);
 
     Canvas c(*P);
     AxesDrawing axes{c, t, limits, colour, textColour, W, H, cw, ch, pp, tp, map, labelled};

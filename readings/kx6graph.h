@@ -136,8 +136,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// How many plots a panel shows; the value is the number of plots.
+enum class PlotLayout { None = 0, Single = 1, Double = 2 };
+
 struct PlotPanel {
-    int layout = 1;  // 0 none, 1 single, 2 upper and lower
+    PlotLayout layout = PlotLayout::Single;
     int charWidth = 0;
     int charHeight = 0;
     PlotImage* frame = nullptr;

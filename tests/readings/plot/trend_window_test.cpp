@@ -196,7 +196,7 @@ TEST_F(TrendWindow, TogglesSwitchPlotsLayoutsAndTheInstantSwitch)
     showGraph();
     TfrmInstReadGraph& w = *frmInstReadGraph;
     EXPECT_EQ(plotsOn(), (std::vector<int>{0}));
-    EXPECT_EQ(w.panel.layout, 1);
+    EXPECT_EQ(w.panel.layout, PlotLayout::Single);
     EXPECT_EQ(w.plotToggle[0]->caption->text(), "On");
 
     const auto textColour = [](const TogglePanel* toggle) {
@@ -208,7 +208,7 @@ TEST_F(TrendWindow, TogglesSwitchPlotsLayoutsAndTheInstantSwitch)
     clickToggle(w.plotToggle[1]);
     EXPECT_EQ(plotsOn(), (std::vector<int>{0, 1}));
     EXPECT_EQ(textColour(w.instantToggle[1]), onColour);  // its text follows its plot
-    EXPECT_EQ(w.panel.layout, 2);
+    EXPECT_EQ(w.panel.layout, PlotLayout::Double);
     EXPECT_TRUE(w.Image2->isVisible());
     EXPECT_FALSE(w.Image4->isVisible());
 
@@ -218,7 +218,7 @@ TEST_F(TrendWindow, TogglesSwitchPlotsLayoutsAndTheInstantSwitch)
     clickToggle(w.plotToggle[0]);
     clickToggle(w.plotToggle[2]);
     EXPECT_EQ(plotsOn(), std::vector<int>{});
-    EXPECT_EQ(w.panel.layout, 0);
+    EXPECT_EQ(w.panel.layout, PlotLayout::None);
     EXPECT_FALSE(w.instantToggle[0]->isEnabled());
     EXPECT_EQ(textColour(w.instantToggle[0]), offColour);
     EXPECT_EQ(w.plotToggle[0]->caption->text(), "Off");
