@@ -105,10 +105,8 @@ void toggleShowPlot(int tags[4], int index)
 
 std::string trendReadout(float window, float ymin, float ymax, int x, int y, int w, int h)
 {
-    char text[80];
-    std::snprintf(text, sizeof text, "(%2.1f , %4.3f)", -window * double(w - x) / w,
-                  ymin + (ymax - ymin) * double(h - y) / h);
-    return text;
+    return "(" + numberText("%2.1f", -window * double(w - x) / w) + " , " +
+           numberText("%4.3f", ymin + (ymax - ymin) * double(h - y) / h) + ")";
 }
 
 TogglePanel::TogglePanel(QWidget* parent, std::function<void()> click) : QFrame(parent), click_(std::move(click))

@@ -95,6 +95,11 @@ std::string spectrumLegend(const GaslineVars& line, const ReadingsRecord& record
            ")";
 }
 
+std::string spectrumReadout(const PlotLimits& l, int x, int y, int w, int h)
+{
+    return "(" + numberText("%3.1f", xUnder(l, x, w)) + ", " + numberText("%6.5f", yUnder(l, y, h)) + ")";
+}
+
 void zoomAround(PlotLimits& l, int y, int h, float factor)
 {
     const float c = yUnder(l, y, h);
@@ -419,11 +424,7 @@ void TfrmInstReadSecHarm::imageMouseMove(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     if (Shape1->isVisible())
         Shape1->setGeometry(QRect(pressPoint_, at).normalized());
-    const PlotLimits& l = spectrumLimits;
-    char text[80];
-    std::snprintf(text, sizeof text, "(%3.1f, %6.5f)", xUnder(l, at.x(), Image2->width()),
-                  yUnder(l, at.y(), Image2->height()));
-    Label3->setText(QString::fromLatin1(text));
+    Label3->setText(toQ(spectrumReadout(spectrumLimits, at.x(), at.y(), Image2->width(), Image2->height())));
 }
 
 void TfrmInstReadSecHarm::imageMouseUp(QMouseEvent* event)
@@ -461,12 +462,8 @@ void TfrmInstReadSecHarm::Label11MouseUp()
 {
     if (axisDialogBusy())
         return;
-    char low[40];
-    char high[40];
-    std::snprintf(low, sizeof low, "%.1f", spectrumLimits.xmin);
-    std::snprintf(high, sizeof high, "%.1f", spectrumLimits.xmax);
-    dlgMinMax->Edit1->setText(toQ(low));
-    dlgMinMax->Edit2->setText(toQ(high));
+    dlgMinMax->Edit1->setText(toQ(numberText("%.1f", spectrumLimits.xmin)));
+    dlgMinMax->Edit2->setText(toQ(numberText("%.1f", spectrumLimits.xmax)));
     dlgMinMax->Tag = AXIS_SPECTRUM_X;
     setEnabled(false);
     dlgMinMax->show();

@@ -36,6 +36,8 @@ std::string spectrumLegend(const GaslineVars& line, const ReadingsRecord& record
 // The zoom of a mouse release on a w x h plot, pressed at (ax, ay) and
 // released at (x, y); false when it changes nothing.
 bool zoomByDrag(PlotLimits& limits, int ax, int ay, int x, int y, int w, int h);
+// "(%3.1f, %6.5f)": the sample and the value under pixel (x, y) of a w x h plot.
+std::string spectrumReadout(const PlotLimits& limits, int x, int y, int w, int h);
 // The y span grows (1.6) or shrinks (0.625) around the value under row y.
 void zoomAround(PlotLimits& limits, int y, int h, float factor);
 

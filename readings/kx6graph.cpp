@@ -158,12 +158,9 @@ std::string scaleLabelFormat(const AxisScale& scale)
     return labelFormat(lo > hi ? lo : hi, scale.step);
 }
 
-std::string formatLabel(const std::string& format, double value)
+std::string numberText(const std::string& format, double value)
 {
-    // A value that is not finite is never printed as a label.
-    if (!std::isfinite(value))
-        return std::string();
-    // The formats come from labelFormat only: one conversion of a double.
+    // The formats are the program's own: one conversion of a double.
     const auto printed = [&format](double v) {
         char text[40];
         std::snprintf(text, sizeof text, format.c_str(), v);
@@ -173,6 +170,14 @@ std::string formatLabel(const std::string& format, double value)
     // at its width: no minus sign before it.
     const std::string zero = printed(0.0);
     return printed(std::fabs(value)) == zero ? zero : printed(value);
+}
+
+std::string formatLabel(const std::string& format, double value)
+{
+    // A value that is not finite is never printed as a label.
+    if (!std::isfinite(value))
+        return std::string();
+    return numberText(format, value);
 }
 
 namespace {

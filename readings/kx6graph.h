@@ -67,8 +67,11 @@ AxisScale niceScale(float a, float b);
 // The printf format of tick labels with this step at values of this size.
 std::string labelFormat(double value, double step);
 std::string scaleLabelFormat(const AxisScale& scale);
+// A value printed with a format of one double conversion, for the axes and
+// the read-outs: one that shows as zero has no minus sign ("0.0", not "-0.0").
+std::string numberText(const std::string& format, double value);
 // A value printed with one of the formats made above, cut at 39 characters;
-// one that shows as zero has no minus sign.
+// one that is not finite gives no label.
 std::string formatLabel(const std::string& format, double value);
 
 // Tick values counted from their index, so a step that cannot move a float

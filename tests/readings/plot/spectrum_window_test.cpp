@@ -111,6 +111,12 @@ TEST(SpectrumZoom, ClicksShrinkRightClicksGrowDragsTakeTheRectangle)
     }
 }
 
+TEST(SpectrumReadout, GivesTheSampleAndTheValueUnderTheCursorWithNoMinusZero)
+{
+    EXPECT_EQ(spectrumReadout({0, 64, 0, 1}, 320, 0, 640, 100), "(32.0, 1.00000)");
+    EXPECT_EQ(spectrumReadout({-0.04f, 64, -0.000001f, 1}, 0, 100, 640, 100), "(0.0, 0.00000)");
+}
+
 TEST(SpectrumLegend, ALineFormatIsUsedOnlyInTheFloatShape)
 {
     ReadingsRecord r{};

@@ -451,6 +451,8 @@ TEST_F(TrendWindow, ShowingInANewMainModeTakesTheGasLineRanges)
 TEST_F(TrendWindow, TheReadOutGivesTimeAndValueOfThePlotUnderTheCursor)
 {
     EXPECT_EQ(trendReadout(10, 0, 100, 250, 50, 500, 200), "(-5.0 , 75.000)");
+    // The newest time and a value a hair below zero read as zero, not "-0.0".
+    EXPECT_EQ(trendReadout(10, -0.0002f, 0.0008f, 500, 200, 500, 200), "(0.0 , 0.000)");
     showGraph();
     TfrmInstReadGraph& w = *frmInstReadGraph;
     clickToggle(w.plotToggle[3]);
@@ -459,7 +461,7 @@ TEST_F(TrendWindow, TheReadOutGivesTimeAndValueOfThePlotUnderTheCursor)
     plotSettings.ymin[3] = 100;
     plotSettings.ymax[3] = 200;
     moveTo(w.Image3, QPoint(w.Image3->width(), 0));
-    EXPECT_EQ(w.Label12->text(), "(-0.0 , 200.000)");  // the lower plot: the last shown index
+    EXPECT_EQ(w.Label12->text(), "(0.0 , 200.000)");  // the lower plot: the last shown index
     moveTo(w.Image2, QPoint(0, w.Image2->height()));
     EXPECT_EQ(w.Label12->text(), "(-10.0 , 0.000)");
 }
