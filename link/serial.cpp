@@ -249,6 +249,21 @@ int dropSerialInput(char* buf, int size)
     return dropped;
 }
 
+// A serial device that hung up comes back as the socket does: quietly, at
+// the rate in use. A modem's call is gone with it, so a modem is not reopened.
+void reopenLostPort()
+{
+    if (linkState.linkMode != LinkMode::Serial || comPort || linkState.comBaud <= 0 || linkState.modemLink ||
+        platform::stopRequested())
+        return;
+    std::unique_ptr<platform::SerialPort> port = platform::openSerialPort("COM" + std::to_string(linkState.comIndex + 1));
+    if (!port || !port->configure(linkState.comBaud))
+        return;
+    comPort = std::move(port);
+    traceLink("COM%d reopened\n", linkState.comIndex + 1);
+    platform::sleepMs(linkTimings.openSettleMs);
+}
+
 }  // namespace
 
 platform::TcpClientSocket& CS()
@@ -472,17 +487,7 @@ int writeOutput(OutputBuffer& buffer)
 
 void beginTransactionIo()
 {
-    // A serial device that hung up comes back as the socket does: quietly, at
-    // the rate in use. A modem's call is gone with it, so a modem is not reopened.
-    if (linkState.linkMode == LinkMode::Serial && !comPort && linkState.comBaud > 0 && !linkState.modemLink &&
-        !platform::stopRequested()) {
-        std::unique_ptr<platform::SerialPort> port = platform::openSerialPort("COM" + std::to_string(linkState.comIndex + 1));
-        if (port && port->configure(linkState.comBaud)) {
-            comPort = std::move(port);
-            traceLink("COM%d reopened\n", linkState.comIndex + 1);
-            platform::sleepMs(linkTimings.openSettleMs);
-        }
-    }
+    reopenLostPort();
     // Bytes waiting before the first request goes out answer nobody in this
     // transaction: a reply that came after its own request gave up.
     char stale[READ_CHUNK * 16];
